@@ -1,0 +1,84 @@
+// The cost of one full redraw, next to the cost of one opaque full-surface
+// fill measured in the same run. Run: build/bench/bench_draw
+#include "view/cat/CatPainter.h"
+#include "view/stage/Stage.h"
+#include "view/stage/Surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+using namespace wumble;
+
+static void FullSurfaceFill(benchmark::State& st)
+{
+    Surface s;
+    for (auto _ : st) {
+        s.fillRect(0, 0, 320, 240, C("#c39a76"));
+        benchmark::DoNotOptimize(s.image().constBits());
+    }
+}
+BENCHMARK(FullSurfaceFill);
+
+static void Scene(benchmark::State& st)
+{
+    Surface s;
+    const auto painter = BACKGROUNDS[st.range(0)];
+    const int weather = int(st.range(1));
+    qint64 t = 0;
+    for (auto _ : st) {
+        painter(s, t++, weather);
+        benchmark::DoNotOptimize(s.image().constBits());
+    }
+}
+// Each scene in its heaviest weather.
+BENCHMARK(Scene)->Args({0, 3})->Args({1, 3})->Args({2, 3})->ArgNames({"bg", "weather"});
+
+static void CatLayer(benchmark::State& st)
+{
+    Surface s;
+    ViewState v;
+    v.CAT_NAME = QStringLiteral("wumble");
+    // The costliest mode: carried, bent, rippling and stretched.
+    v.carried = true;
+    v.liftY = -26;
+    v.theta = 0.3;
+    v.wobAmp = 0.8;
+    v.wobPhase = 1.2;
+    v.stretch = 0.5;
+    for (auto _ : st) {
+        paintCat(s, v, 0);
+        benchmark::DoNotOptimize(s.image().constBits());
+    }
+}
+BENCHMARK(CatLayer);
+
+static void FullDraw(benchmark::State& st)
+{
+    Surface s;
+    ViewState v;
+    v.bg = 2;
+    v.weather = 3;
+    v.CAT_NAME = QStringLiteral("wumble");
+    v.carried = true;
+    v.liftY = -26;
+    v.theta = 0.3;
+    v.wobAmp = 0.8;
+    v.stretch = 0.5;
+    for (auto _ : st) {
+        BACKGROUNDS[v.bg](s, v.tick++, v.weather);
+        paintCat(s, v, 0);
+        benchmark::DoNotOptimize(s.image().constBits());
+    }
+}
+BENCHMARK(FullDraw);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // fonts for the nameplate
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

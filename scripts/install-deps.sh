@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages wumble needs to build, run and test, skipping
+# those already present. Uses sudo when not run as root.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qtkeychain-qt6-dev libsecret-1-0
+  libcurl4-openssl-dev ca-certificates fonts-dejavu-core
+  libbenchmark-dev
+  # run and test
+  dbus dbus-x11 gnome-keyring
+  xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
+  openssl python3 appstream dpkg-dev file
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,69 @@
+#include "host/Host.h"
+
+#include "host/AppConfig.h"
+#include "host/HostBridge.h"
+#include "host/PlatformChoice.h"
+#include "view/PetView.h"
+#include "view/settings/SettingsStore.h"
+#include "view/stage/Clock.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace wumble {
+
+namespace {
+
+void setUpWindow(PetView& w, const AppConfig& app)
+{
+    const WindowConfig& c = app.windows.front();
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    if (c.alwaysOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    w.setWindowFlags(flags);
+    w.setObjectName(c.label);
+    w.setWindowTitle(c.title);
+    w.setWindowIcon(QIcon(QPixmap::fromImage(app.icon)));
+    w.setFixedSize(c.clientSize.toSize());
+    w.setAcceptDrops(c.acceptFileDrops);
+    w.setFocusPolicy(Qt::StrongFocus);
+}
+
+}  // namespace
+
+int runHost(int argc, char** argv)
+{
+    choosePlatform();
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+
+    const AppConfig config = buildAppConfigOnThread();
+    QApplication::setApplicationName(config.productName);
+    QApplication::setApplicationVersion(config.version);
+    QApplication::setDesktopFileName(config.identifier);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(config.icon)));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    try {
+        auto bridge = std::make_unique<CommandBridge>(std::make_shared<FailingFetcher>());
+        SystemClock clock;
+        SystemRandom rng;
+        MemoryStore store;
+        PetView view(clock, rng, store, bridge.get());
+        setUpWindow(view, config);
+        view.show();
+        view.raise();
+        view.activateWindow();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error while running wumble: %s\n", e.what());
+        return 101;
+    }
+}
+
+}  // namespace wumble

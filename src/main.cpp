@@ -1,0 +1,6 @@
+#include "host/Host.h"
+
+int main(int argc, char** argv)
+{
+    return wumble::runHost(argc, argv);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// fetchText: the view's way to read a web resource as text. Inside the host it
+// asks the host's fetch_text command; without a host it fetches by itself.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace wumble {
+
+class HostBridge;
+
+// The body text, or nothing on failure.
+using FetchResult = std::optional<QString>;
+using FetchCallback = std::function<void(const FetchResult&)>;
+
+// `done` runs later on `context`'s thread, never before fetchText returns.
+void fetchText(HostBridge* bridge, QObject* context, const QString& url, FetchCallback done);
+
+}  // namespace wumble

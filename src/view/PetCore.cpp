@@ -1,0 +1,111 @@
+#include "view/PetCore.h"
+
+#include "view/cat/CatPainter.h"
+#include "view/cat/Motion.h"
+#include "view/settings/LiveSettings.h"
+#include "view/stage/Stage.h"
+
+#include <algorithm>
+
+namespace wumble {
+
+namespace {
+constexpr qint64 TICK_MS = 700;
+constexpr qint64 CALENDAR_REFRESH_MS = 30 * 60000;
+constexpr qint64 FIRST_CHATTER_MS = 5000;
+constexpr qint64 CARRY_SAMPLE_MS = 40;
+}  // namespace
+
+PetCore::PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& store, HostBridge* bridge,
+                 ViewHooks hooks, QObject* parent)
+    : QObject(parent)
+    , clock_(clock)
+    , rng_(rng)
+    , sched_(sched)
+    , store_(store)
+    , bridge_(bridge)
+    , hooks_(std::move(hooks))
+{
+}
+
+void PetCore::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+
+    // 1-2. Stage and cat constants are compile-time; the looks start at 0.
+    s_ = ViewState{};
+
+    // 3. Settings, then the speech fields.
+    loadSettings(store_, s_);
+    s_.dayFact.reset();
+    s_.nextEvents.clear();
+    s_.smartKind = 0;
+
+    // 4. The day-fact load starts.
+    // 5. The calendar load starts, then its 30-minute refresh.
+    sched_.repeating(CALENDAR_REFRESH_MS, [] {});
+
+    // 6. Gaze, petting, carry and fall state are at their start values.
+
+    // 7. The 700 ms tick.
+    sched_.repeating(TICK_MS, [this] { onTick(); });
+
+    // 8. The first redraw.
+    draw();
+
+    // 9. Speech: the first chatter.
+    s_.bubbleTid = 0;
+    sched_.singleShot(FIRST_CHATTER_MS, [] {});
+
+    // 10. Pointer handlers are the window's (PetView forwards its events).
+
+    // 11. The 40 ms carry sampler.
+    sched_.repeating(CARRY_SAMPLE_MS, [] {});
+
+    // 12-13. Tool columns, editor and keys are the window's.
+}
+
+void PetCore::draw()
+{
+    BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
+    paintCat(surface_, s_, clock_.nowMs());
+    ++drawCount_;
+    if (hooks_.surfaceChanged)
+        hooks_.surfaceChanged();
+}
+
+void PetCore::onTick()
+{
+    tickStep(s_, rng_);
+    draw();
+}
+
+void PetCore::kickAnim()
+{
+    if (s_.rafOn)
+        return;
+    s_.rafOn = true;
+    sched_.requestFrame([this] { anim(); });
+}
+
+void PetCore::anim()
+{
+    heartsStep(s_);
+    if (s_.falling)
+        fallStep(s_, clock_.nowMs());
+    draw();
+    const qint64 now = clock_.nowMs();
+    if (s_.carried || s_.falling || !s_.hearts.empty() || now < std::max(s_.petUntil, s_.landUntil))
+        sched_.requestFrame([this] { anim(); });
+    else
+        s_.rafOn = false;
+}
+
+void PetCore::fetchText(const QString& url, FetchCallback done)
+{
+    wumble::fetchText(bridge_, this, url, std::move(done));
+}
+
+}  // namespace wumble

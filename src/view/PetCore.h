@@ -1,0 +1,74 @@
+#pragma once
+// The pet view without its widgets: the view state, the surface, the clocks
+// and timers, the redraw and the display-frame loop, and the start-up order.
+// PetView wraps it in a window; tests drive it with fake time directly.
+
+#include "view/FetchText.h"
+#include "view/stage/Clock.h"
+#include "view/stage/Surface.h"
+#include "view/stage/ViewState.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
+namespace wumble {
+
+class HostBridge;
+class SettingsStore;
+
+// What the core needs from the window around it.
+struct ViewHooks {
+    std::function<void()> surfaceChanged;                     // repaint the window
+    std::function<void(const QString&)> showBubbleText;       // show the bubble with a text
+    std::function<void()> hideBubble;
+    std::function<std::optional<QPointF>()> windowPosition;  // screen position, logical pixels
+};
+
+class PetCore : public QObject {
+    Q_OBJECT
+public:
+    PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& store, HostBridge* bridge,
+            ViewHooks hooks = {}, QObject* parent = nullptr);
+
+    // The start-up order: settings, loads, timers, first redraw.
+    void start();
+    bool started() const { return started_; }
+
+    // The full redraw: scene, then the cat layer.
+    void draw();
+    // One display-frame step, and starting the loop when idle.
+    void anim();
+    void kickAnim();
+    // One 700 ms tick (public for tests and for the tick timer).
+    void onTick();
+
+    ViewState& state() { return s_; }
+    const ViewState& state() const { return s_; }
+    Surface& surface() { return surface_; }
+    Clock& clock() { return clock_; }
+    Random& rng() { return rng_; }
+    Scheduler& scheduler() { return sched_; }
+    SettingsStore& store() { return store_; }
+    ViewHooks& hooks() { return hooks_; }
+
+    void fetchText(const QString& url, FetchCallback done);
+
+    int drawCount() const { return drawCount_; }
+
+private:
+    Clock& clock_;
+    Random& rng_;
+    Scheduler& sched_;
+    SettingsStore& store_;
+    HostBridge* bridge_;
+    ViewHooks hooks_;
+    ViewState s_;
+    Surface surface_;
+    bool started_ = false;
+    int drawCount_ = 0;
+};
+
+}  // namespace wumble

@@ -1,0 +1,61 @@
+#include "view/PetView.h"
+
+#include "view/stage/Color.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace wumble {
+
+PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent)
+    : QWidget(parent)
+{
+    ViewHooks hooks;
+    hooks.surfaceChanged = [this] { update(); };
+    hooks.windowPosition = [this]() -> std::optional<QPointF> { return QPointF(pos()); };
+    core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+PetView::~PetView() = default;
+
+void PetView::startNow()
+{
+    if (core_->started())
+        return;
+    core_->start();
+}
+
+void PetView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Start on the first expose of the native window: a window manager may
+    // place the window after mapping it, and the carry sampler must not take
+    // that placement for a drag.
+    if (!filterInstalled_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        filterInstalled_ = true;
+    }
+}
+
+bool PetView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()
+        && !core_->started())
+        startNow();
+    return QWidget::eventFilter(watched, e);
+}
+
+void PetView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    constexpr Color bgc = C("#3a2d26");
+    p.fillRect(rect(), QColor(bgc.r, bgc.g, bgc.b));
+    // Nearest-neighbour stretch of the 320x240 surface over the client area.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(rect(), core_->surface().image());
+}
+
+}  // namespace wumble

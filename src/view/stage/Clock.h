@@ -1,0 +1,54 @@
+#pragma once
+// Time, randomness and timers reach the pet view through these small
+// interfaces, so that tests drive it with a fake clock, scripted random
+// numbers and timers that fire when the fake clock passes them.
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace wumble {
+
+struct LocalTime {
+    int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
+    int hour = 0, minute = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Wall clock: whole milliseconds since 1970-01-01 00:00 UTC.
+    virtual qint64 nowMs() const = 0;
+    // The instant broken into local calendar time (the process's time zone).
+    virtual LocalTime local(qint64 ms) const;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // A uniform number in [0, 1).
+    virtual double next() = 0;
+};
+
+class Scheduler {
+public:
+    using Id = quint64;  // 0 is never a timer
+    virtual ~Scheduler() = default;
+    virtual Id singleShot(qint64 ms, std::function<void()> fn) = 0;
+    virtual Id repeating(qint64 ms, std::function<void()> fn) = 0;
+    virtual void cancel(Id id) = 0;
+    // One call of fn at the next display refresh.
+    virtual void requestFrame(std::function<void()> fn) = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    qint64 nowMs() const override;
+};
+
+class SystemRandom final : public Random {
+public:
+    double next() override;
+};
+
+}  // namespace wumble

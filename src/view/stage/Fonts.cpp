@@ -1,0 +1,36 @@
+#include "view/stage/Fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace wumble {
+
+namespace {
+
+QString loadFamily(const char* resource)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QStringLiteral("monospace") : families.first();
+}
+
+}  // namespace
+
+QFont monoFont(int pixelSize, bool bold)
+{
+    // Both faces share the family name; loading both lets the weight pick the face.
+    static const QString family = [] {
+        loadFamily(":/wumble/fonts/DejaVuSansMono-Bold.ttf");
+        return loadFamily(":/wumble/fonts/DejaVuSansMono.ttf");
+    }();
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+}  // namespace wumble

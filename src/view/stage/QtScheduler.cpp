@@ -1,0 +1,65 @@
+#include "view/stage/QtScheduler.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace wumble {
+
+QtScheduler::QtScheduler(QObject* parent)
+    : QObject(parent)
+{
+    if (auto* screen = QGuiApplication::primaryScreen()) {
+        const double hz = screen->refreshRate();
+        if (hz >= 20 && hz <= 500)
+            frameMs_ = std::max(1, int(std::lround(1000.0 / hz)));
+    }
+}
+
+QtScheduler::~QtScheduler() = default;
+
+Scheduler::Id QtScheduler::start(qint64 ms, bool single, std::function<void()> fn)
+{
+    const Id id = nextId_++;
+    auto* t = new QTimer(this);
+    t->setTimerType(Qt::PreciseTimer);
+    t->setSingleShot(single);
+    t->setInterval(std::chrono::milliseconds(ms));
+    connect(t, &QTimer::timeout, this, [this, id, single, fn = std::move(fn)] {
+        if (single)
+            cancel(id);  // forget it before the callback, which may start another
+        fn();
+    });
+    timers_.emplace(id, t);
+    t->start();
+    return id;
+}
+
+Scheduler::Id QtScheduler::singleShot(qint64 ms, std::function<void()> fn)
+{
+    return start(ms, true, std::move(fn));
+}
+
+Scheduler::Id QtScheduler::repeating(qint64 ms, std::function<void()> fn)
+{
+    return start(ms, false, std::move(fn));
+}
+
+void QtScheduler::cancel(Id id)
+{
+    const auto it = timers_.find(id);
+    if (it == timers_.end())
+        return;
+    it->second->stop();
+    it->second->deleteLater();
+    timers_.erase(it);
+}
+
+void QtScheduler::requestFrame(std::function<void()> fn)
+{
+    QTimer::singleShot(frameMs_, Qt::PreciseTimer, this, std::move(fn));
+}
+
+}  // namespace wumble

@@ -1,0 +1,116 @@
+#include "view/stage/Surface.h"
+
+#include <QPainter>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wumble {
+
+namespace {
+
+inline QRgb blend(QRgb dst, int sr, int sg, int sb, int sa)
+{
+    // Source-over on premultiplied pixels; (s*, sa) are premultiplied 0..255.
+    const int inv = 255 - sa;
+    const int r = sr + (qRed(dst) * inv + 127) / 255;
+    const int g = sg + (qGreen(dst) * inv + 127) / 255;
+    const int b = sb + (qBlue(dst) * inv + 127) / 255;
+    const int a = sa + (qAlpha(dst) * inv + 127) / 255;
+    return qRgba(r, g, b, a);
+}
+
+inline bool whole(double v) { return v == std::floor(v); }
+
+}  // namespace
+
+Surface::Surface()
+    : img_(W, H, QImage::Format_ARGB32_Premultiplied)
+{
+    img_.fill(Qt::transparent);
+}
+
+void Surface::fillRect(double x, double y, double w, double h, Color c)
+{
+    const double alpha = c.a * globalAlpha_;
+    if (w <= 0 || h <= 0 || alpha <= 0)
+        return;
+    if (whole(x) && whole(y) && whole(w) && whole(h)) {
+        const int x0 = std::max(0, int(x));
+        const int y0 = std::max(0, int(y));
+        const int x1 = int(std::min<double>(W, x + w));
+        const int y1 = int(std::min<double>(H, y + h));
+        if (x0 < x1 && y0 < y1)
+            fillWhole(x0, y0, x1, y1, c, alpha);
+        return;
+    }
+    fillCoverage(x, y, w, h, c, alpha);
+}
+
+void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
+{
+    if (alpha >= 1.0) {
+        const QRgb px = qRgba(c.r, c.g, c.b, 255);
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
+            std::fill(row + x0, row + x1, px);
+        }
+        return;
+    }
+    const int sa = int(std::lround(alpha * 255));
+    const int sr = int(std::lround(c.r * alpha));
+    const int sg = int(std::lround(c.g * alpha));
+    const int sb = int(std::lround(c.b * alpha));
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
+        for (int x = x0; x < x1; ++x)
+            row[x] = blend(row[x], sr, sg, sb, sa);
+    }
+}
+
+void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha)
+{
+    const double xe = x + w, ye = y + h;
+    const int px0 = std::max(0, int(std::floor(x)));
+    const int py0 = std::max(0, int(std::floor(y)));
+    const int px1 = std::min(W, int(std::ceil(xe)));
+    const int py1 = std::min(H, int(std::ceil(ye)));
+    for (int py = py0; py < py1; ++py) {
+        const double cy = std::min<double>(py + 1, ye) - std::max<double>(py, y);
+        if (cy <= 0)
+            continue;
+        auto* row = reinterpret_cast<QRgb*>(img_.scanLine(py));
+        for (int px = px0; px < px1; ++px) {
+            const double cx = std::min<double>(px + 1, xe) - std::max<double>(px, x);
+            if (cx <= 0)
+                continue;
+            const double a = alpha * cx * cy;
+            if (a >= 1.0) {
+                row[px] = qRgba(c.r, c.g, c.b, 255);
+                continue;
+            }
+            const int sa = int(std::lround(a * 255));
+            if (sa == 0)
+                continue;
+            row[px] = blend(row[px], int(std::lround(c.r * a)), int(std::lround(c.g * a)),
+                            int(std::lround(c.b * a)), sa);
+        }
+    }
+}
+
+double Surface::measureText(const QString& text) const
+{
+    return QFontMetricsF(font_).horizontalAdvance(text);
+}
+
+void Surface::drawText(double x, double baselineY, const QString& text, Color c)
+{
+    QPainter p(&img_);
+    p.setFont(font_);
+    p.setOpacity(globalAlpha_);
+    p.setPen(QColor(c.r, c.g, c.b, int(std::lround(c.a * 255))));
+    p.drawText(QPointF(x, baselineY), text);
+}
+
+}  // namespace wumble

@@ -1,0 +1,162 @@
+// The tick, the display-frame loop and the start-up order.
+#include "support/FakeTime.h"
+#include "view/PetCore.h"
+#include "view/settings/SettingsStore.h"
+#include "view/stage/Stage.h"
+
+#include <QtTest>
+
+using namespace wumble;
+using namespace wumble::test;
+
+namespace {
+
+struct Rig {
+    FakeTime time;
+    ScriptedRandom rng;
+    MemoryStore store;
+    PetCore core{time, rng, time, store, nullptr};
+};
+
+}  // namespace
+
+class TstStage : public QObject {
+    Q_OBJECT
+private slots:
+    void tickFrameAndBlink()
+    {
+        ViewState s;
+        // Blink draws: 0.1 (blink), none on the tick that ends it, 0.5, 0.14 (blink).
+        ScriptedRandom rng{0.1, 0.5, 0.14, 0.9};
+        tickStep(s, rng);
+        QCOMPARE(s.tick, qint64(1));
+        QCOMPARE(s.frame, 1);
+        QCOMPARE(s.blink, 1);
+        QCOMPARE(rng.draws, 1);
+        tickStep(s, rng);  // ends the blink without a draw
+        QCOMPARE(s.frame, 0);
+        QCOMPARE(s.blink, 0);
+        QCOMPARE(rng.draws, 1);
+        tickStep(s, rng);  // 0.5: no blink
+        QCOMPARE(s.blink, 0);
+        tickStep(s, rng);  // 0.14 < 0.15: blink
+        QCOMPARE(s.blink, 1);
+        QCOMPARE(s.frame, 0);
+        QCOMPARE(rng.draws, 3);
+    }
+
+    void neverTwoBlinksInARow()
+    {
+        ViewState s;
+        ScriptedRandom rng;
+        rng.fallback = 0.0;  // every draw asks for a blink
+        int prev = 0;
+        for (int i = 0; i < 50; ++i) {
+            tickStep(s, rng);
+            QVERIFY(!(prev == 1 && s.blink == 1));
+            QCOMPARE(s.frame, int(s.tick % 2));
+            prev = s.blink;
+        }
+        QCOMPARE(rng.draws, 25);
+    }
+
+    void firstRedrawDuringStartUp()
+    {
+        Rig r;
+        r.core.start();
+        QCOMPARE(r.core.drawCount(), 1);
+        QCOMPARE(r.time.firedTimers(), 0);
+        QCOMPARE(r.core.surface().pixelColor(0, 0).alpha(), 255);
+        const auto& st = r.core.state();
+        QCOMPARE(st.tick, qint64(0));
+        QCOMPARE(st.frame, 0);
+        QCOMPARE(st.blink, 0);
+        QCOMPARE(st.bg, 0);
+        QCOMPARE(st.weather, 0);
+        QCOMPARE(st.CAT_NAME, QStringLiteral("wumble"));
+    }
+
+    void startUpArmsTheTimers()
+    {
+        Rig r;
+        r.core.start();
+        auto periods = r.time.periods();
+        std::sort(periods.begin(), periods.end());
+        // carry sampler, tick, first chatter, calendar refresh
+        const std::vector<qint64> expected{40, 700, 5000, 1800000};
+        for (qint64 p : expected)
+            QVERIFY2(std::find(periods.begin(), periods.end(), p) != periods.end(), qPrintable(QString::number(p)));
+        r.time.advance(700);
+        QCOMPARE(r.core.state().tick, qint64(1));
+        QCOMPARE(r.core.state().frame, 1);
+    }
+
+    void kickWhileRunningRequestsNoSecondFrame()
+    {
+        Rig r;
+        r.core.start();
+        auto& s = r.core.state();
+        s.hearts.push_back({100, 100, -1, 2});
+        r.core.kickAnim();
+        r.core.kickAnim();
+        QCOMPARE(r.time.pendingFrames(), 1);
+        r.time.runFrame();
+        r.core.kickAnim();
+        QCOMPARE(r.time.pendingFrames(), 1);
+        QCOMPARE(s.hearts.front().y, 99.0);
+    }
+
+    void lastStepDrawsThenGoesIdle()
+    {
+        Rig r;
+        r.core.start();
+        auto& s = r.core.state();
+        s.hearts.push_back({100, 100, -1, 2});
+        r.core.kickAnim();
+        const int before = r.core.drawCount();
+        QCOMPARE(r.time.runFrame(), 1);  // life 1: still one heart
+        QVERIFY(s.rafOn);
+        QCOMPARE(r.time.runFrame(), 1);  // life 0: removed, last draw, idle
+        QVERIFY(s.hearts.empty());
+        QVERIFY(!s.rafOn);
+        QCOMPARE(r.core.drawCount(), before + 2);
+        QCOMPARE(r.time.pendingFrames(), 0);
+    }
+
+    void loopRunsWhileDeadlinesLieAhead_data()
+    {
+        QTest::addColumn<bool>("landing");
+        QTest::newRow("landUntil ahead") << true;
+        QTest::newRow("petUntil ahead") << false;
+    }
+    void loopRunsWhileDeadlinesLieAhead()
+    {
+        QFETCH(bool, landing);
+        Rig r;
+        r.core.start();
+        auto& s = r.core.state();
+        const qint64 until = r.time.nowMs() + 100;
+        (landing ? s.landUntil : s.petUntil) = until;
+        r.core.kickAnim();
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(r.time.runFrame(16), 1);
+            QVERIFY(s.rafOn);
+        }
+        r.time.runFrame(16);  // now = until + 12: the loop stops
+        QVERIFY(!s.rafOn);
+        QCOMPARE(r.time.pendingFrames(), 0);
+    }
+
+    void sceneChangeShowsAtOnceAndKeepsTick()
+    {
+        Rig r;
+        r.core.start();
+        r.time.advance(700 * 3);
+        r.core.state().bg = 2;
+        r.core.draw();
+        QCOMPARE(r.core.state().tick, qint64(3));
+    }
+};
+
+QTEST_MAIN(TstStage)
+#include "tst_stage.moc"

@@ -1,0 +1,124 @@
+#pragma once
+// Fake wall clock, timers and display frames, advanced by the test; and a
+// random source that returns a scripted sequence and counts its draws.
+
+#include "view/stage/Clock.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace wumble::test {
+
+class FakeTime final : public Clock, public Scheduler {
+public:
+    explicit FakeTime(qint64 startMs = 1'700'000'000'000) : now_(startMs) {}
+
+    qint64 nowMs() const override { return now_; }
+    void setNow(qint64 ms) { now_ = ms; }
+
+    Id singleShot(qint64 ms, std::function<void()> fn) override { return add(ms, 0, std::move(fn)); }
+    Id repeating(qint64 ms, std::function<void()> fn) override { return add(ms, ms, std::move(fn)); }
+    void cancel(Id id) override { timers_.erase(id); }
+    void requestFrame(std::function<void()> fn) override { frames_.push_back(std::move(fn)); }
+
+    // Moves the clock forward, firing every timer that falls due, in order of
+    // due time (then of creation).
+    void advance(qint64 ms)
+    {
+        const qint64 end = now_ + ms;
+        for (;;) {
+            auto next = timers_.end();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it)
+                if (it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due))
+                    next = it;
+            if (next == timers_.end())
+                break;
+            now_ = std::max(now_, next->second.due);
+            const Id id = next->first;
+            auto fn = next->second.fn;
+            if (next->second.period > 0)
+                next->second.due += next->second.period;
+            else
+                timers_.erase(next);
+            ++fired_;
+            fn();
+            (void)id;
+        }
+        now_ = end;
+    }
+
+    // Runs the frame callbacks pending now (not those they request).
+    int runFrame(qint64 advanceMs = 0)
+    {
+        if (advanceMs)
+            advance(advanceMs);
+        auto batch = std::move(frames_);
+        frames_.clear();
+        for (auto& f : batch)
+            f();
+        return int(batch.size());
+    }
+
+    int pendingFrames() const { return int(frames_.size()); }
+    int pendingTimers() const { return int(timers_.size()); }
+    int firedTimers() const { return fired_; }
+    bool isPending(Id id) const { return timers_.count(id) != 0; }
+    // Delays of pending timers, for checking what start-up armed.
+    std::vector<qint64> periods() const
+    {
+        std::vector<qint64> v;
+        for (const auto& [id, t] : timers_)
+            v.push_back(t.period ? t.period : t.due - now_);
+        return v;
+    }
+
+private:
+    struct Timer {
+        qint64 due;
+        qint64 period;
+        std::function<void()> fn;
+    };
+    Id add(qint64 ms, qint64 period, std::function<void()> fn)
+    {
+        const Id id = nextId_++;
+        timers_.emplace(id, Timer{now_ + ms, period, std::move(fn)});
+        return id;
+    }
+
+    qint64 now_;
+    std::map<Id, Timer> timers_;
+    std::vector<std::function<void()>> frames_;
+    Id nextId_ = 1;
+    int fired_ = 0;
+};
+
+class ScriptedRandom final : public Random {
+public:
+    ScriptedRandom() = default;
+    ScriptedRandom(std::initializer_list<double> values) : values_(values) {}
+
+    void push(double v) { values_.push_back(v); }
+    double next() override
+    {
+        ++draws;
+        if (values_.empty())
+            return fallback;
+        const double v = values_.front();
+        values_.pop_front();
+        return v;
+    }
+
+    int draws = 0;
+    double fallback = 0.5;  // after the script runs out
+
+private:
+    std::deque<double> values_;
+};
+
+}  // namespace wumble::test
