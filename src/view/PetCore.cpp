@@ -44,8 +44,10 @@ void PetCore::start()
     s_.smartKind = 0;
 
     // 4. The day-fact load starts.
+    loadFact();
     // 5. The calendar load starts, then its 30-minute refresh.
-    sched_.repeating(CALENDAR_REFRESH_MS, [] {});
+    loadEvents();
+    sched_.repeating(CALENDAR_REFRESH_MS, [this] { loadEvents(); });
 
     // 6. Gaze, petting, carry and fall state are at their start values.
 
@@ -57,12 +59,12 @@ void PetCore::start()
 
     // 9. Speech: the first chatter.
     s_.bubbleTid = 0;
-    sched_.singleShot(FIRST_CHATTER_MS, [] {});
+    sched_.singleShot(FIRST_CHATTER_MS, [this] { speak(); });
 
     // 10. Pointer handlers are the window's (PetView forwards its events).
 
     // 11. The 40 ms carry sampler.
-    sched_.repeating(CARRY_SAMPLE_MS, [] {});
+    sched_.repeating(CARRY_SAMPLE_MS, [this] { carrySample(); });
 
     // 12-13. Tool columns, editor and keys are the window's.
 }
@@ -107,5 +109,29 @@ void PetCore::fetchText(const QString& url, FetchCallback done)
 {
     wumble::fetchText(bridge_, this, url, std::move(done));
 }
+
+// Not built yet: each of these becomes real with its module.
+void PetCore::showBubble(const QString& text, qint64 ms)
+{
+    (void)text;
+    (void)ms;
+}
+
+QString PetCore::randPhrase()
+{
+    return s_.PHRASES.value(0);
+}
+
+void PetCore::speak() {}
+
+void PetCore::carrySample() {}
+
+void PetCore::onPress(QPointF) {}
+void PetCore::onRelease() {}
+void PetCore::onMove(QPointF, QPointF) {}
+void PetCore::onLeave() {}
+
+void PetCore::loadFact() {}
+void PetCore::loadEvents() {}
 
 }  // namespace wumble

@@ -56,6 +56,25 @@ public:
 
     void fetchText(const QString& url, FetchCallback done);
 
+    // Speech: the bubble, voice lines and the chatter chain.
+    void showBubble(const QString& text, qint64 ms);
+    QString randPhrase();
+    void speak();
+
+    // Carry: one 40 ms sample of the window's screen position.
+    void carrySample();
+
+    // Pointer input, in surface (window) coordinates; `delta` is the
+    // movement since the previous move.
+    void onPress(QPointF pos);
+    void onRelease();
+    void onMove(QPointF pos, QPointF delta);
+    void onLeave();
+
+    // Loads over the network: today's fact, the calendar.
+    void loadFact();
+    void loadEvents();
+
     int drawCount() const { return drawCount_; }
 
 private:
