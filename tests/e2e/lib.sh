@@ -1,0 +1,90 @@
+# Shared set-up for the real-window tests: each test runs inside its own
+# D-Bus session and its own X server (Xvfb) with the openbox window manager,
+# with a throwaway HOME and runtime folder.
+#
+# Usage at the top of a test:  source "$(dirname "$0")/lib.sh"; e2e_enter "$@"
+
+e2e_enter() {
+  if [ -z "${WUMBLE_E2E_INNER:-}" ]; then
+    export WUMBLE_E2E_INNER=1
+    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+  fi
+  E2E_TMP=$(mktemp -d)
+  export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+  unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+  E2E_PIDS=()
+  trap e2e_cleanup EXIT
+  openbox >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  # Keep the pointer away from where windows appear.
+  xdotool mousemove 1020 760
+}
+
+e2e_cleanup() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+  for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$E2E_TMP"
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts the program given as $1 (extra env as further args) and sets
+# APP_PID and WIN (its visible window's id).
+e2e_start() {
+  local exe=$1; shift
+  env "$@" "$exe" &
+  APP_PID=$!
+  WIN=""
+  for _ in $(seq 200); do
+    WIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name '^wumble$' 2>/dev/null | head -1)
+    [ -n "$WIN" ] && break
+    sleep 0.05
+  done
+  [ -n "$WIN" ] || fail "no window appeared"
+}
+
+# Window geometry: sets WX WY WW WH (position of the client area, size).
+e2e_geometry() {
+  local info
+  info=$(xwininfo -id "$WIN")
+  WX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WW=$(awk '/^  Width:/ {print $2}' <<<"$info")
+  WH=$(awk '/^  Height:/ {print $2}' <<<"$info")
+}
+
+# Screenshot of the window's client area into $1.
+e2e_shot() {
+  e2e_geometry
+  import -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage "$1"
+}
+
+# Closes the window the way a user does: Alt+F4, which openbox turns into
+# a close request.
+e2e_close() {
+  xdotool windowactivate --sync "$WIN" 2>/dev/null
+  xdotool key alt+F4
+}
+
+# Waits up to $2 seconds (default 5) for the app to exit; sets APP_STATUS.
+e2e_wait_exit() {
+  local limit=${1:-5}
+  for _ in $(seq $((limit * 20))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID"
+      APP_STATUS=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  kill "$APP_PID" 2>/dev/null
+  fail "the program did not exit"
+}

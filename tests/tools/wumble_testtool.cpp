@@ -1,0 +1,67 @@
+// Helper for the real-window tests.
+//   render OUT.png TICK BLINK   the view at start-up, advanced to tick TICK with the given blink
+//   same A.png B.png            exit 0 when the two pictures are identical
+//   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
+#include "support/FakeTime.h"
+#include "view/PetCore.h"
+#include "view/settings/SettingsStore.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+
+using namespace wumble;
+
+static int render(const QString& out, int tick, int blink)
+{
+    test::FakeTime time;
+    test::ScriptedRandom rng;
+    MemoryStore store;
+    PetCore core(time, rng, time, store, nullptr);
+    core.start();
+    auto& s = core.state();
+    s.tick = tick;
+    s.frame = tick % 2;
+    s.blink = blink;
+    core.draw();
+    return core.surface().image().convertToFormat(QImage::Format_RGB32).save(out) ? 0 : 1;
+}
+
+static QImage load(const char* path)
+{
+    return QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+static int differences(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString cmd = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    if (cmd == QLatin1String("render") && argc == 5)
+        return render(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    if ((cmd == QLatin1String("same") || cmd == QLatin1String("scaled")) && argc == 4) {
+        QImage a = load(argv[2]);
+        const QImage b = load(argv[3]);
+        if (a.isNull() || b.isNull())
+            return 2;
+        if (cmd == QLatin1String("scaled"))
+            a = a.scaled(b.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const int d = differences(a, b);
+        if (d != 0)
+            std::fprintf(stderr, "%d pixels differ (-1: sizes differ)\n", d);
+        return d == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: render OUT TICK BLINK | same A B | scaled A B\n");
+    return 2;
+}
