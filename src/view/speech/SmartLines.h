@@ -13,9 +13,6 @@
 
 namespace wumble {
 
-// Kinds, in rotation order; ViewState::smartKind holds the one to try first.
-enum SmartKind : int { SMART_TIME = 0, SMART_FACT = 1, SMART_EVENT = 2 };
-
 // Local clock time of the instant t: "12:05 am", "1:07 pm".
 QString fmtTime(const Clock& clock, qint64 t);
 
@@ -33,8 +30,9 @@ qint64 minutesUntil(qint64 when, qint64 now);
 // before now, or nothing when there is none.
 std::optional<QString> eventLine(const QList<CalEvent>& events, const Clock& clock, qint64 now);
 
-// The next smart line in rotation, and the rotation moved past it. Builds the
-// reminder on every call, whichever kind is chosen.
+// The next smart line in rotation (kind 0 the time line, 1 the day fact, 2 the
+// reminder; ViewState::smartKind is the kind to try first), with the rotation
+// moved past it. Builds the reminder on every call, whichever kind is chosen.
 std::optional<QString> smartLine(ViewState& s, const Clock& clock);
 
 }  // namespace wumble
