@@ -3,6 +3,7 @@
 #include "view/cat/CatPainter.h"
 #include "view/cat/Motion.h"
 #include "view/settings/LiveSettings.h"
+#include "view/speech/Chatter.h"
 #include "view/stage/Stage.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace wumble {
 namespace {
 constexpr qint64 TICK_MS = 700;
 constexpr qint64 CALENDAR_REFRESH_MS = 30 * 60000;
-constexpr qint64 FIRST_CHATTER_MS = 5000;
 constexpr qint64 CARRY_SAMPLE_MS = 40;
 }  // namespace
 
@@ -110,20 +110,34 @@ void PetCore::fetchText(const QString& url, FetchCallback done)
     wumble::fetchText(bridge_, this, url, std::move(done));
 }
 
-// Not built yet: each of these becomes real with its module.
 void PetCore::showBubble(const QString& text, qint64 ms)
 {
-    (void)text;
-    (void)ms;
+    if (hooks_.showBubbleText)
+        hooks_.showBubbleText(text);
+    // Only the latest bubble's timer may hide it.
+    if (s_.bubbleTid)
+        sched_.cancel(s_.bubbleTid);
+    s_.bubbleTid = sched_.singleShot(ms, [this] {
+        s_.bubbleTid = 0;
+        if (hooks_.hideBubble)
+            hooks_.hideBubble();
+    });
 }
 
 QString PetCore::randPhrase()
 {
-    return s_.PHRASES.value(0);
+    return wumble::randPhrase(s_.PHRASES, rng_);
 }
 
-void PetCore::speak() {}
+// One chatter step; also the callback of its own timer chain.
+void PetCore::speak()
+{
+    const ChatterLine line = chatterLine(s_, clock_, rng_);
+    showBubble(line.text, line.ms);
+    sched_.singleShot(chatterGap(rng_), [this] { speak(); });
+}
 
+// Not built yet: each of these becomes real with its module.
 void PetCore::carrySample() {}
 
 void PetCore::onPress(QPointF) {}

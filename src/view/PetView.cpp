@@ -1,5 +1,6 @@
 #include "view/PetView.h"
 
+#include "view/speech/SpeechBubble.h"
 #include "view/stage/Color.h"
 
 #include <QEvent>
@@ -11,8 +12,13 @@ namespace wumble {
 PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent)
     : QWidget(parent)
 {
+    // Overlays, bottom to top in the order they are created.
+    bubble_ = new SpeechBubble(this);
+
     ViewHooks hooks;
     hooks.surfaceChanged = [this] { update(); };
+    hooks.showBubbleText = [this](const QString& text) { bubble_->showText(text); };
+    hooks.hideBubble = [this] { bubble_->hide(); };
     hooks.windowPosition = [this]() -> std::optional<QPointF> { return QPointF(pos()); };
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -13,6 +13,7 @@ namespace wumble {
 
 class HostBridge;
 class SettingsStore;
+class SpeechBubble;
 
 class PetView : public QWidget {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     ~PetView() override;
 
     PetCore& core() { return *core_; }
+    SpeechBubble* bubble() const { return bubble_; }
 
     // Runs the view's start-up now, if it has not run (normally it runs at
     // the window's first expose, once the window manager has placed it).
@@ -35,6 +37,7 @@ protected:
 private:
     QtScheduler sched_;
     std::unique_ptr<PetCore> core_;
+    SpeechBubble* bubble_ = nullptr;
     bool filterInstalled_ = false;
 };
 

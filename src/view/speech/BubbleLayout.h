@@ -1,0 +1,50 @@
+#pragma once
+// Geometry and painting of the speech bubble, apart from its widget, so that
+// the layout can be checked and drawn without a window.
+//
+// The bubble's left and bottom outer edges are fixed; it grows upward with
+// more lines. The tail under it is fixed too. Coordinates are window pixels.
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace wumble {
+
+inline constexpr int BUBBLE_LEFT = 125;       // outer left edge
+inline constexpr int BUBBLE_BOTTOM = 106;     // outer bottom edge (one past the last row)
+inline constexpr int BUBBLE_BORDER = 3;
+inline constexpr int BUBBLE_RADIUS = 2;       // outer corners only
+inline constexpr int BUBBLE_PAD_X = 8;
+inline constexpr int BUBBLE_PAD_Y = 6;
+inline constexpr int BUBBLE_MAX_TEXT_W = 135;
+inline constexpr int BUBBLE_TAIL_BOTTOM = 118;  // lowest point of the tail
+inline constexpr int BUBBLE_TAIL_RIGHT = 170;   // rightmost point of the tail
+
+// The text as the bubble shows it: plain text, every run of spaces, tabs and
+// line breaks as one space, none at either end.
+QString bubbleDisplayText(const QString& text);
+
+struct BubbleLines {
+    QString text;      // the shown text
+    QStringList lines;  // the text as broken into lines
+    QRect body;        // outer edge of the border
+    QRect textBox;     // the text area inside the padding
+    int lineHeight = 0;
+    int ascent = 0;    // baseline of a line below its top
+    int inkRight = 0;  // right end of the widest line, which a long word may push past the body
+    // Everything the bubble paints: body, tail and any overflowing word.
+    QRect bounds() const;
+};
+
+// Lays the text out in the font: one line as wide as the text, or lines of at
+// most BUBBLE_MAX_TEXT_W broken between words.
+BubbleLines layoutBubble(const QString& text, const QFont& font);
+
+// Paints body, border, text and tail, with the painter in window coordinates.
+void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font);
+
+}  // namespace wumble

@@ -1,0 +1,37 @@
+#include "view/speech/SpeechBubble.h"
+
+#include "view/stage/Fonts.h"
+
+#include <QPainter>
+
+namespace wumble {
+
+SpeechBubble::SpeechBubble(QWidget* parent)
+    : QWidget(parent)
+    , font_(monoFont(11))
+{
+    setObjectName(QStringLiteral("bubble"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void SpeechBubble::showText(const QString& text)
+{
+    text_ = text;
+    layout_ = layoutBubble(text, font_);
+    // A bubble taller than the space above its bottom edge starts above the
+    // window and the parent cuts it off there.
+    setGeometry(layout_.bounds());
+    update();
+    show();
+}
+
+void SpeechBubble::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.translate(-pos());
+    paintBubble(p, layout_, font_);
+}
+
+}  // namespace wumble

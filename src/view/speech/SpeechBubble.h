@@ -1,0 +1,31 @@
+#pragma once
+// The speech bubble overlay: shows one text above the cat until hidden. It
+// takes no pointer input, so presses and moves over it reach the view below.
+
+#include "view/speech/BubbleLayout.h"
+
+#include <QWidget>
+
+namespace wumble {
+
+class SpeechBubble : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpeechBubble(QWidget* parent);
+
+    // Replaces the text and shows the bubble.
+    void showText(const QString& text);
+
+    QString text() const { return text_; }
+    const BubbleLines& lines() const { return layout_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString text_;
+    QFont font_;
+    BubbleLines layout_;
+};
+
+}  // namespace wumble

@@ -1,0 +1,253 @@
+// The speech bubble as it shows in the window: where it sits, how it grows
+// and wraps, its border, corners and tail, and that it lets the pointer
+// through. Pictures of each case land in <build>/pictures/speech/.
+#include "support/FakeTime.h"
+#include "view/PetView.h"
+#include "view/settings/SettingsStore.h"
+#include "view/speech/SpeechBubble.h"
+#include "view/stage/Color.h"
+#include "view/stage/Fonts.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace wumble;
+using namespace wumble::test;
+
+namespace {
+
+const QColor INK(0x3a, 0x2d, 0x26);
+const QColor PAPER(0xff, 0xf8, 0xec);
+
+struct Rig {
+    FakeTime time;
+    ScriptedRandom rng;
+    MemoryStore store;
+    PetView view{time, rng, store, nullptr};
+
+    Rig()
+    {
+        view.setFixedSize(320, 240);
+        // A backdrop unlike both bubble colours, so every pixel the bubble
+        // paints shows.
+        view.core().surface().fillRect(0, 0, 320, 240, C("#4a7dc9"));
+    }
+    SpeechBubble& bubble() { return *view.bubble(); }
+    QImage grab() { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+void save(const QImage& img, const QString& name)
+{
+    const QByteArray dir = qgetenv("WUMBLE_BINARY_DIR");
+    if (dir.isEmpty())
+        return;
+    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/pictures/speech");
+    QDir().mkpath(path);
+    img.save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QColor at(const QImage& img, int x, int y)
+{
+    return img.pixelColor(x, y);
+}
+
+// Pixels that differ between two pictures inside a rectangle.
+int changed(const QImage& a, const QImage& b, const QRect& r)
+{
+    int n = 0;
+    const QRect rr = r.intersected(a.rect());
+    for (int y = rr.top(); y <= rr.bottom(); ++y)
+        for (int x = rr.left(); x <= rr.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+}  // namespace
+
+class TstBubble : public QObject {
+    Q_OBJECT
+private slots:
+    void displayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "mew!" << "mew!";
+        QTest::newRow("runs of spaces, tabs, line breaks") << "  mew \t\n\n  purr\r\nzzz  " << "mew purr zzz";
+        QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c") << "a b c";
+        QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0 b") << QStringLiteral("a\u00a0 b");
+        QTest::newRow("markup is text") << "<b>hi</b> &amp;" << "<b>hi</b> &amp;";
+        QTest::newRow("only blanks") << " \t\n " << "";
+    }
+    void displayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(bubbleDisplayText(text), shown);
+    }
+
+    void hiddenAtStartAndLetsThePointerThrough()
+    {
+        Rig r;
+        QVERIFY(r.bubble().isHidden());
+        r.view.core().showBubble(QStringLiteral("mew!"), 10000);
+        QVERIFY(!r.bubble().isHidden());
+        // Presses and moves over the bubble belong to the view.
+        QCOMPARE(r.view.childAt(r.bubble().lines().body.center()), nullptr);
+        QVERIFY(r.bubble().testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void coreShowsAndHidesThroughTheWindow()
+    {
+        Rig r;
+        r.view.core().showBubble(QStringLiteral("mrrp?"), 20);
+        QCOMPARE(r.bubble().text(), QStringLiteral("mrrp?"));
+        QVERIFY(!r.bubble().isHidden());
+        QTRY_VERIFY(r.bubble().isHidden());
+        QCOMPARE(r.view.core().state().bubbleTid, Scheduler::Id(0));
+    }
+
+    void shortText()
+    {
+        Rig r;
+        const QImage before = r.grab();
+        r.view.core().showBubble(QStringLiteral("hi"), 10000);
+        const QImage img = r.grab();
+        save(img, QStringLiteral("short"));
+        const BubbleLines& b = r.bubble().lines();
+        const QFontMetricsF fm(monoFont(11));
+
+        QCOMPARE(b.lines, QStringList{QStringLiteral("hi")});
+        QCOMPARE(b.textBox.width(), int(std::ceil(fm.horizontalAdvance(QStringLiteral("hi")))));
+        QCOMPARE(b.body, QRect(125, 106 - b.body.height(), b.textBox.width() + 22, b.lineHeight + 18));
+        QVERIFY(b.body.right() < 170);  // the tail sticks out on the right
+
+        const int top = b.body.top();
+        const int mid = top + b.body.height() / 2;
+        // Border 3 wide on every side, square inside, rounded outside.
+        for (int x : {125, 126, 127})
+            QCOMPARE(at(img, x, mid), INK);
+        QCOMPARE(at(img, 128, mid), PAPER);
+        for (int y : {top, top + 1, top + 2})
+            QCOMPARE(at(img, 140, y), INK);
+        QCOMPARE(at(img, 140, top + 3), PAPER);
+        for (int y : {103, 104, 105})
+            QCOMPARE(at(img, 130, y), INK);
+        QCOMPARE(at(img, 130, 102), PAPER);
+        QCOMPARE(at(img, b.body.right(), mid), INK);
+        QCOMPARE(at(img, b.body.right() - 3, mid), PAPER);
+        QCOMPARE(at(img, 128, top + 3), PAPER);  // inner corner square
+        QCOMPARE(at(img, 127, top + 3), INK);
+        QCOMPARE(at(img, 125, top + 2), INK);
+        QVERIFY(at(img, 125, top) != INK);       // outer corner rounded
+        QVERIFY(at(img, 125, 105) != INK);
+        // Text inside.
+        QVERIFY(changed(img, before, b.textBox) > 0);
+
+        // The tail: the paper opens into the body through the bottom border,
+        // with a dark rim around it, deepest at the tip.
+        QCOMPARE(at(img, 159, 104), PAPER);
+        QCOMPARE(at(img, 159, 109), PAPER);
+        QCOMPARE(at(img, 159, 115), INK);
+        QCOMPARE(at(img, 154, 108), INK);
+        QCOMPARE(at(img, 166, 104), INK);  // right of the body: the outline alone
+        QCOMPARE(at(img, 162, 105), PAPER);
+        // Nothing outside the bubble and its tail changes.
+        QCOMPARE(changed(img, before, QRect(0, 0, 320, top)), 0);
+        QCOMPARE(changed(img, before, QRect(0, 118, 320, 122)), 0);
+        QCOMPARE(changed(img, before, QRect(0, 0, 125, 240)), 0);
+        QCOMPARE(changed(img, before, QRect(171, 0, 149, 240)), 0);
+        QCOMPARE(changed(img, before, QRect(125, 106, 22, 12)), 0);  // beside the tail
+    }
+
+    void wrapsAndGrowsUpward()
+    {
+        Rig r;
+        const QImage before = r.grab();
+        r.view.core().showBubble(QStringLiteral("mew!"), 10000);
+        const BubbleLines one = r.bubble().lines();
+        r.view.core().showBubble(QStringLiteral("i knocked nothing over. promise. it was the dog."), 10000);
+        const QImage img = r.grab();
+        save(img, QStringLiteral("three-lines"));
+        const BubbleLines& b = r.bubble().lines();
+
+        QCOMPARE(b.lines.size(), 3);
+        QCOMPARE(b.lines.join(QLatin1Char(' ')), QStringLiteral("i knocked nothing over. promise. it was the dog."));
+        const QFontMetricsF fm(monoFont(11));
+        for (const QString& l : b.lines) {
+            QVERIFY2(fm.horizontalAdvance(l) <= 135, qPrintable(l));
+            QVERIFY(!l.startsWith(QLatin1Char(' ')) && !l.endsWith(QLatin1Char(' ')));
+        }
+        // Full width, bottom edge in place, two more lines on top.
+        QCOMPARE(b.body.left(), 125);
+        QCOMPARE(b.body.width(), 157);
+        QCOMPARE(b.body.bottom() + 1, 106);
+        QCOMPARE(b.body.height(), one.body.height() + 2 * b.lineHeight);
+        QCOMPARE(r.bubble().geometry().top(), b.body.top());
+
+        QCOMPARE(at(img, 200, b.body.top()), INK);
+        QCOMPARE(at(img, 281, 80), INK);
+        QCOMPARE(at(img, 278, 80), PAPER);
+        QCOMPARE(changed(img, before, QRect(0, 0, 320, b.body.top())), 0);
+        QCOMPARE(changed(img, before, QRect(282, 0, 38, 240)), 0);
+        // Each line has ink.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(changed(img, before, QRect(b.textBox.left(), b.textBox.top() + i * b.lineHeight, 135, b.lineHeight)) > 0);
+    }
+
+    void longWordRunsOutPastTheBorder()
+    {
+        Rig r;
+        const QImage before = r.grab();
+        r.view.core().showBubble(QStringLiteral("supercalifragilisticexpialidocious"), 10000);
+        const QImage img = r.grab();
+        save(img, QStringLiteral("long-word"));
+        const BubbleLines& b = r.bubble().lines();
+
+        QCOMPARE(b.lines.size(), 1);
+        QCOMPARE(b.body.width(), 157);
+        QVERIFY(b.inkRight > b.body.right() + 1);
+        // The word's ink shows right of the border, on the text's rows.
+        QVERIFY(changed(img, before, QRect(b.body.right() + 1, b.textBox.top(), 40, b.lineHeight)) > 0);
+        // The border stays where it is.
+        QCOMPARE(at(img, b.body.right(), b.body.top() + 4), INK);
+
+        // A long word among short ones gets its own line.
+        r.view.core().showBubble(QStringLiteral("a supercalifragilisticexpialidocious b"), 10000);
+        save(r.grab(), QStringLiteral("long-word-among-short"));
+        QCOMPARE(r.bubble().lines().lines,
+                 QStringList({"a", "supercalifragilisticexpialidocious", "b"}));
+    }
+
+    void blanksShowAsOneSpace()
+    {
+        Rig r;
+        r.view.core().showBubble(QStringLiteral("mew mew"), 10000);
+        const QImage plain = r.grab();
+        const QRect body = r.bubble().lines().body;
+        r.view.core().showBubble(QStringLiteral("  mew\n\n\t   mew \r\n"), 10000);
+        const QImage img = r.grab();
+        save(img, QStringLiteral("blanks"));
+        QCOMPARE(r.bubble().lines().body, body);
+        QCOMPARE(img, plain);
+    }
+
+    void tallTextIsCutAtTheWindowTop()
+    {
+        Rig r;
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words << QStringLiteral("mrrp mew");
+        r.view.core().showBubble(words.join(QLatin1Char(' ')), 10000);
+        const QImage img = r.grab();
+        save(img, QStringLiteral("too-tall"));
+        const BubbleLines& b = r.bubble().lines();
+        QVERIFY(b.body.top() < 0);
+        QCOMPARE(b.body.bottom() + 1, 106);
+        QCOMPARE(at(img, 125, 0), INK);  // the left border runs to the top
+        QCOMPARE(at(img, 130, 0), PAPER);  // padding
+        QCOMPARE(at(img, 281, 0), INK);
+    }
+};
+
+QTEST_MAIN(TstBubble)
+#include "tst_bubble.moc"
