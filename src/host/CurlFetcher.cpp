@@ -202,6 +202,8 @@ std::optional<std::string> normaliseUrl(const QString& url)
     return result;
 }
 
+namespace {
+
 // One request, possibly over several redirect hops; each hop has a handle of
 // its own, dropped when the hop ends.
 struct Transfer {
@@ -212,6 +214,8 @@ struct Transfer {
     int redirects = 0;
     bool outOfMemory = false;
 };
+
+}  // namespace
 
 class CurlFetcher::Worker {
 public:
