@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include "host/AppConfig.h"
+#include "host/CurlFetcher.h"
 #include "host/HostBridge.h"
 #include "host/PlatformChoice.h"
 #include "view/PetView.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace wumble {
 
@@ -38,6 +40,13 @@ void setUpWindow(PetView& w, const AppConfig& app)
 
 int runHost(int argc, char** argv)
 {
+    // libcurl's global set-up is not safe once other threads run.
+    try {
+        initNetworking();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error while running wumble: %s\n", e.what());
+        return 101;
+    }
     choosePlatform();
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
@@ -50,7 +59,10 @@ int runHost(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
 
     try {
-        auto bridge = std::make_unique<CommandBridge>(std::make_shared<FailingFetcher>());
+        const QByteArray roots = builtInRootCertificates();
+        if (roots.isEmpty())
+            throw std::runtime_error("the built-in root certificates are missing");
+        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(roots));
         SystemClock clock;
         SystemRandom rng;
         MemoryStore store;

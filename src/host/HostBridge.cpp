@@ -3,24 +3,52 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <mutex>
+#include <utility>
+
 namespace wumble {
 
-namespace {
+// `receiver` is a plain object living on the main thread. Posting to it and
+// deleting it are serialised by the mutex, so a worker never posts to an
+// object that is being destroyed; deleting it drops the answers still queued.
+struct MainThreadPost::Shared {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
 
-// Hands an answer to `context`'s thread as a queued event.
-void deliver(QObject* context, BridgeCallback done, BridgeAnswer answer)
+MainThreadPost::MainThreadPost()
+    : shared_(std::make_shared<Shared>())
 {
-    QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        context,
-        [guard, done = std::move(done), answer = std::move(answer)] {
-            if (guard)
-                done(answer);
-        },
-        Qt::QueuedConnection);
+    shared_->receiver = new QObject;
 }
 
-}  // namespace
+MainThreadPost::~MainThreadPost()
+{
+    QObject* receiver = nullptr;
+    {
+        std::lock_guard lock(shared_->mutex);
+        receiver = std::exchange(shared_->receiver, nullptr);
+    }
+    delete receiver;
+}
+
+AnswerSink MainThreadPost::sinkFor(QObject* context, BridgeCallback done) const
+{
+    // The guard is made here, on the main thread; other threads only carry it.
+    return [shared = shared_, guard = QPointer<QObject>(context),
+            done = std::move(done)](BridgeAnswer answer) mutable {
+        std::lock_guard lock(shared->mutex);
+        if (!shared->receiver)
+            return;
+        QMetaObject::invokeMethod(
+            shared->receiver,
+            [guard = std::move(guard), done = std::move(done), answer = std::move(answer)] {
+                if (guard)
+                    done(answer);
+            },
+            Qt::QueuedConnection);
+    };
+}
 
 CommandBridge::CommandBridge(std::shared_ptr<TextFetcher> fetcher)
     : fetcher_(std::move(fetcher))
@@ -30,24 +58,24 @@ CommandBridge::CommandBridge(std::shared_ptr<TextFetcher> fetcher)
 void CommandBridge::invoke(const QString& name, const QVariantMap& args, QObject* context,
                            BridgeCallback done)
 {
+    AnswerSink sink = post_.sinkFor(context, std::move(done));
     if (name != QLatin1String("fetch_text")) {
-        deliver(context, std::move(done), {false, QStringLiteral("unknown command: %1").arg(name)});
+        sink({false, QStringLiteral("unknown command: %1").arg(name)});
         return;
     }
     const auto url = args.constFind(QStringLiteral("url"));
-    if (url == args.constEnd() || url->typeId() != QMetaType::QString) {
-        deliver(context, std::move(done),
-                {false, QStringLiteral("command fetch_text: missing or invalid argument `url`: expected a string")});
+    if (url == args.constEnd()) {
+        sink({false, QStringLiteral("invalid args for command fetch_text: missing required key `url`")});
         return;
     }
-    QPointer<QObject> guard(context);
-    fetcher_->fetch(url->toString(), [guard, done = std::move(done)](BridgeAnswer answer) mutable {
-        if (guard)
-            deliver(guard.data(), std::move(done), std::move(answer));
-    });
+    if (url->typeId() != QMetaType::QString) {
+        sink({false, QStringLiteral("invalid args for command fetch_text: key `url` must be a string")});
+        return;
+    }
+    fetcher_->fetch(url->toString(), std::move(sink));
 }
 
-void FailingFetcher::fetch(const QString&, std::function<void(BridgeAnswer)> done)
+void FailingFetcher::fetch(const QString&, AnswerSink done)
 {
     done({false, QStringLiteral("fetching is not available")});
 }

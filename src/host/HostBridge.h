@@ -18,6 +18,7 @@ struct BridgeAnswer {
 };
 
 using BridgeCallback = std::function<void(const BridgeAnswer&)>;
+using AnswerSink = std::function<void(BridgeAnswer)>;
 
 class HostBridge {
 public:
@@ -32,7 +33,26 @@ public:
 class TextFetcher {
 public:
     virtual ~TextFetcher() = default;
-    virtual void fetch(const QString& url, std::function<void(BridgeAnswer)> done) = 0;
+    virtual void fetch(const QString& url, AnswerSink done) = 0;
+};
+
+// Carries answers from worker threads to the main thread. Made and destroyed
+// on the main thread. The sinks it hands out may be called from any thread,
+// also after the MainThreadPost itself is gone (the answer is then dropped).
+// A callback runs on the main thread only if its context object still exists
+// there; the context is never touched from another thread.
+class MainThreadPost {
+public:
+    MainThreadPost();
+    ~MainThreadPost();
+    MainThreadPost(const MainThreadPost&) = delete;
+    MainThreadPost& operator=(const MainThreadPost&) = delete;
+
+    AnswerSink sinkFor(QObject* context, BridgeCallback done) const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };
 
 // The host's dispatcher: fetch_text goes to the fetcher; every other name is
@@ -44,13 +64,14 @@ public:
                 BridgeCallback done) override;
 
 private:
-    std::shared_ptr<TextFetcher> fetcher_;
+    MainThreadPost post_;
+    std::shared_ptr<TextFetcher> fetcher_;  // after post_: a fetcher's worker stops first
 };
 
-// Answers every fetch with a failure; stands in until the network fetch exists.
+// Answers every fetch with a failure; a stand-in for tests that need no network.
 class FailingFetcher final : public TextFetcher {
 public:
-    void fetch(const QString& url, std::function<void(BridgeAnswer)> done) override;
+    void fetch(const QString& url, AnswerSink done) override;
 };
 
 }  // namespace wumble

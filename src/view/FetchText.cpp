@@ -1,26 +1,42 @@
 #include "view/FetchText.h"
 
+#include "host/CurlFetcher.h"
 #include "host/HostBridge.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QVariantMap>
 
 namespace wumble {
 
+namespace {
+
+// Without a host the view fetches by itself, as a page would: any http or
+// https URL, the leading byte-order mark dropped. Made on first use, on the
+// main thread; the fetcher is declared last so its worker stops first.
+struct StandAloneFetch {
+    MainThreadPost post;
+    CurlFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true}};
+};
+
+StandAloneFetch& standAlone()
+{
+    static StandAloneFetch instance;
+    return instance;
+}
+
+}  // namespace
+
 void fetchText(HostBridge* bridge, QObject* context, const QString& url, FetchCallback done)
 {
+    BridgeCallback answer = [done = std::move(done)](const BridgeAnswer& a) {
+        done(a.ok ? FetchResult(a.text) : FetchResult());
+    };
     if (bridge) {
         bridge->invoke(QStringLiteral("fetch_text"), QVariantMap{{QStringLiteral("url"), url}}, context,
-                       [done = std::move(done)](const BridgeAnswer& a) {
-                           done(a.ok ? FetchResult(a.text) : FetchResult());
-                       });
+                       std::move(answer));
         return;
     }
-    // Stand-alone mode is not wired to a network client yet: fail later.
-    QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        context, [guard, done = std::move(done)] { if (guard) done(std::nullopt); }, Qt::QueuedConnection);
+    StandAloneFetch& direct = standAlone();
+    direct.fetcher.fetch(url, direct.post.sinkFor(context, std::move(answer)));
 }
 
 }  // namespace wumble
