@@ -33,7 +33,7 @@ xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32x32 icon"
 e2e_geometry
 [ "$WW" = 320 ] && [ "$WH" = 240 ] || fail "size ${WW}x${WH}"
 e2e_shot shot.png
-matches_a_render shot.png same || fail "the window does not show the surface"
+matches_a_render shot.png same || { cp shot.png /tmp/wumble-window-shot.png; fail "the window does not show the surface (screenshot in /tmp/wumble-window-shot.png)"; }
 
 # The system close (Alt+F4 through openbox) ends the process with status 0.
 e2e_close
@@ -46,7 +46,7 @@ sleep 0.5
 e2e_geometry
 [ "$WW" = 480 ] && [ "$WH" = 360 ] || fail "scaled size ${WW}x${WH}"
 e2e_shot shot15.png
-matches_a_render shot15.png scaled || fail "the scaled window does not show the surface"
+matches_a_render shot15.png scaled || { cp shot15.png /tmp/wumble-window-shot15.png; fail "the scaled window does not show the surface (screenshot in /tmp/wumble-window-shot15.png)"; }
 e2e_close
 e2e_wait_exit 5
 [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS"
