@@ -5,7 +5,7 @@
 #include "host/HostBridge.h"
 #include "host/PlatformChoice.h"
 #include "view/PetView.h"
-#include "view/settings/SettingsStore.h"
+#include "view/settings/DeviceStore.h"
 #include "view/stage/Clock.h"
 
 #include <QApplication>
@@ -65,8 +65,8 @@ int runHost(int argc, char** argv)
         auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(roots));
         SystemClock clock;
         SystemRandom rng;
-        MemoryStore store;
-        PetView view(clock, rng, store, bridge.get());
+        const std::unique_ptr<SettingsStore> store = openUserSettings();
+        PetView view(clock, rng, *store, bridge.get());
         setUpWindow(view, config);
         view.show();
         view.raise();

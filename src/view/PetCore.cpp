@@ -37,7 +37,9 @@ void PetCore::start()
     // 1-2. Stage and cat constants are compile-time; the looks start at 0.
     s_ = ViewState{};
 
-    // 3. Settings, then the speech fields.
+    // 3. Settings, then the speech fields. Reading the calendar URL may wait
+    // for the keyring in a local event loop (user input held back, bounded in
+    // time); started_ is already set, so an expose meanwhile starts nothing.
     loadSettings(store_, s_);
     s_.dayFact.reset();
     s_.nextEvents.clear();

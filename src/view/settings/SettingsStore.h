@@ -15,6 +15,10 @@ public:
     // Returns false when the value could not be stored.
     virtual bool write(const QString& key, const QString& value) = 0;
     virtual bool remove(const QString& key) = 0;
+    // Whether a secret written now ("icsUrl") is remembered after this run.
+    // False when the system's keyring cannot be used: the secret is then kept
+    // for this run only, never written in the clear.
+    virtual bool secretsPersist() const { return true; }
 };
 
 // A store in memory, for tests and for running without a settings location.
@@ -37,8 +41,10 @@ public:
         values.remove(key);
         return true;
     }
+    bool secretsPersist() const override { return persistSecrets; }
 
     QHash<QString, QString> values;
+    bool persistSecrets = true;  // what secretsPersist() answers
 };
 
 }  // namespace wumble

@@ -1,0 +1,62 @@
+#pragma once
+// The settings store of a user on this device: plain keys in an INI file,
+// secret keys ("icsUrl") in the operating system's keyring.
+//
+// Every write and remove is flushed to disk before it returns, so a saved
+// setting survives a crash right after. Values round-trip exactly, whatever
+// characters they hold.
+//
+// A secret is never written to the file. One found there in plain text (left
+// by hand or by an older build) is still read; the next write or removal of
+// that key takes it out of the file. Without a usable keyring a written secret
+// is kept in memory for this run only, and secretsPersist() says so.
+
+#include "view/settings/Keyring.h"
+#include "view/settings/SettingsStore.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace wumble {
+
+class DeviceStore final : public SettingsStore {
+public:
+    // `iniPath`: the settings file (created on the first write, with its
+    // folder). `keyringService`: the name the secrets are filed under.
+    explicit DeviceStore(QString iniPath, QString keyringService = QStringLiteral("wumble"),
+                         int keyringTimeoutMs = Keyring::DEFAULT_TIMEOUT_MS);
+
+    // The user's settings file: <config>/wumble/settings.ini, or empty when
+    // the system names no configuration folder.
+    static QString defaultPath();
+
+    std::optional<QString> read(const QString& key) override;
+    bool write(const QString& key, const QString& value) override;
+    bool remove(const QString& key) override;
+    bool secretsPersist() const override;
+
+    const QString& path() const { return path_; }
+
+    static bool isSecret(const QString& key);
+
+private:
+    std::optional<QString> readFile(const QString& key) const;
+    bool writeFile(const QString& key, const QString& value);
+    bool removeFromFile(const QString& key);
+    std::optional<QString> readSecret(const QString& key);
+
+    QString path_;
+    Keyring keyring_;
+    // Each secret as this run knows it, once read or written: what later
+    // reads give, also when the keyring could not keep it.
+    QHash<QString, std::optional<QString>> secrets_;
+};
+
+// The store the program uses: the user's DeviceStore, or a store in memory
+// when there is no configuration folder to keep settings in.
+std::unique_ptr<SettingsStore> openUserSettings();
+
+}  // namespace wumble

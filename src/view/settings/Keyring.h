@@ -1,0 +1,65 @@
+#pragma once
+// The operating system's per-user secret store (the Secret Service on Linux,
+// Keychain on macOS, Credential Manager on Windows) through QtKeychain, with
+// every call bounded in time.
+//
+// QtKeychain's jobs are asynchronous. Each call here runs a local event loop
+// until its job finishes or a guard timer fires: a keyring that waits for the
+// user to unlock it would otherwise block the caller for ever. The local loop
+// holds back user input, so no click can re-enter the caller meanwhile.
+//
+// A job that outlives its wait is left to finish on its own: its backend may
+// still call back into it, so it must not be deleted. QtKeychain runs jobs one
+// after another, so while such a job is outstanding every later job queues
+// behind it; later calls then start their job (keeping the order of writes)
+// but do not wait for it.
+
+#include <QObject>
+#include <QString>
+
+namespace QKeychain {
+class Job;
+}
+
+namespace wumble {
+
+class Keyring {
+public:
+    enum class Status {
+        Ok,
+        NotFound,     // read only: no secret under that key
+        Unavailable,  // no keyring, a locked or refusing one, or no answer in time
+    };
+    struct ReadResult {
+        Status status = Status::Unavailable;
+        QString value;
+    };
+
+    static constexpr int DEFAULT_TIMEOUT_MS = 2000;
+
+    explicit Keyring(QString service, int timeoutMs = DEFAULT_TIMEOUT_MS);
+    ~Keyring();
+    Keyring(const Keyring&) = delete;
+    Keyring& operator=(const Keyring&) = delete;
+
+    ReadResult read(const QString& key);
+    Status write(const QString& key, const QString& value);
+    // Removing a key that holds nothing is Ok.
+    Status remove(const QString& key);
+
+    // Whether the keyring answered the latest call (late answers count) and
+    // nothing is still waiting for it. True before the first call.
+    bool usable() const { return usable_; }
+
+private:
+    Status run(QKeychain::Job* job, QString* readValue);
+
+    QObject context_;  // owns the connections to jobs that may answer late
+    QString service_;
+    int timeoutMs_;
+    quint64 issued_ = 0;   // jobs started so far; the latest one's number
+    int outstanding_ = 0;  // jobs started and not finished yet
+    bool usable_ = true;
+};
+
+}  // namespace wumble
