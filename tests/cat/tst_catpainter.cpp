@@ -1,9 +1,12 @@
 // The cat layer: shadows, body with pose and deformation, pupils, happy eyes
 // and blush, hearts and nameplate, checked pixel by pixel on a surface that
 // holds only a plain background under the cat.
+#include "support/FakeTime.h"
 #include "support/PixelCheck.h"
+#include "view/PetCore.h"
 #include "view/cat/CatPainter.h"
 #include "view/cat/Sprites.h"
+#include "view/settings/SettingsStore.h"
 #include "view/stage/Fonts.h"
 
 #include <QDir>
@@ -359,7 +362,7 @@ private slots:
             s.petUntil = now + 500;
             s.petLean = 1;
         }) << QList<Expect>{{138, 124, K}, {138, 121, BG_HEX}, {153, 157, PINK}, {135, 202, K}, no(135, 205, K),
-                            {171, 205, K}};
+                            {171, 205, K}, {195, 160, K}};
         // Beat 1: the head also bobs up one cat pixel and its last row stays
         // painted in its own place; the right paws knead.
         QTest::newRow("petting beat 1") << Setup([](ViewState& s, qint64& now) {
@@ -730,6 +733,29 @@ private slots:
                     QVERIFY2(x >= 9 && y < 233, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
                 }
         QVERIFY(light > 5 * name.size());
+    }
+
+    void firstRedrawShowsTheIdleCat()
+    {
+        FakeTime time;
+        ScriptedRandom rng;
+        MemoryStore store;
+        PetCore core{time, rng, time, store, nullptr};
+        core.start();
+        const Surface& out = core.surface();
+        // Frame 0, eyes open and no pupils, over whatever scene is below.
+        QCOMPARE(pixelHex(out, 150, 154), PINK);
+        QCOMPARE(pixelHex(out, 138, 148), EYE);
+        QCOMPARE(pixelHex(out, 138, 151), EYE_SHADE);
+        QCOMPARE(pixelHex(out, 147, 169), QStringLiteral("#fff3dd"));
+        QCOMPARE(pixelHex(out, 195, 160), pixelHex(out, 10, 10));  // no raised tail: the scene shows
+        QVERIFY(!anyPixel(out, PUPIL));
+        // The nameplate with the default name has light text on it.
+        int light = 0;
+        for (int x = 9; x < 46; ++x)
+            for (int y = 222; y < 233; ++y)
+                light += out.pixelColor(x, y).lightness() > 200;
+        QVERIFY(light > 30);
     }
 
     // ---- Reference pictures -------------------------------------------------
