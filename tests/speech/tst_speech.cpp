@@ -8,6 +8,7 @@
 #include "view/speech/Phrases.h"
 #include "view/speech/SmartLines.h"
 
+#include <QGuiApplication>
 #include <QtTest>
 
 #include <ctime>
@@ -449,7 +450,8 @@ int main(int argc, char** argv)
     // Local time in these tests is UTC.
     qputenv("TZ", "UTC");
     tzset();
-    QCoreApplication app(argc, argv);
+    // The start-up redraw paints the nameplate, which needs the GUI application's fonts.
+    QGuiApplication app(argc, argv);
     TstSpeech t;
     return QTest::qExec(&t, argc, argv);
 }
