@@ -8,6 +8,7 @@
 #include "view/cat/Sprites.h"
 #include "view/settings/SettingsStore.h"
 #include "view/stage/Fonts.h"
+#include "view/stage/Stage.h"
 
 #include <QDir>
 #include <QtTest>
@@ -703,16 +704,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("lastFull");  // last column wholly inside the box
-        // Bold 10 px DejaVu Sans Mono advances 6.02 pixels a character: six
-        // characters make 36.09, the box 46.09 wide from x 4.
-        QTest::newRow("wumble") << QStringLiteral("wumble") << 49;
-        QTest::newRow("sixteen characters") << QStringLiteral("Sir Whiskers III") << 109;
-        QTest::newRow("one character") << QStringLiteral("W") << 19;
+        QTest::addColumn<bool>("visibleEdge");  // the next column is partly covered
+        // Bold 10 px DejaVu Sans Mono advances 6.015 pixels a character: six
+        // characters make 36.09, the box 46.09 wide from x 4, so column 50 is
+        // 9 % covered.
+        QTest::newRow("wumble") << QStringLiteral("wumble") << 49 << true;
+        QTest::newRow("sixteen characters") << QStringLiteral("Sir Whiskers III") << 109 << true;
+        QTest::newRow("one character") << QStringLiteral("W") << 19 << false;
     }
     void nameplate()
     {
         QFETCH(QString, name);
         QFETCH(int, lastFull);
+        QFETCH(bool, visibleEdge);
         ViewState s = idle();
         s.CAT_NAME = name;
         const Surface out = render(s);
@@ -723,6 +727,9 @@ private slots:
         QCOMPARE(pixelHex(out, 4, 221), BG_HEX);
         QCOMPARE(pixelHex(out, 4, 236), BG_HEX);
         QCOMPARE(pixelHex(out, lastFull + 2, 235), BG_HEX);
+        QVERIFY(pixelHex(out, lastFull + 1, 235) != K);
+        if (visibleEdge)
+            QVERIFY(pixelHex(out, lastFull + 1, 235) != BG_HEX);
         // The text: light pixels from x 9, none on or below the line under the
         // baseline, and nothing outside the box.
         int light = 0;
@@ -748,7 +755,9 @@ private slots:
         QCOMPARE(pixelHex(out, 138, 148), EYE);
         QCOMPARE(pixelHex(out, 138, 151), EYE_SHADE);
         QCOMPARE(pixelHex(out, 147, 169), QStringLiteral("#fff3dd"));
-        QCOMPARE(pixelHex(out, 195, 160), pixelHex(out, 10, 10));  // no raised tail: the scene shows
+        Surface scene;
+        BACKGROUNDS[0](scene, 0, 0);
+        QCOMPARE(pixelHex(out, 195, 160), pixelHex(scene, 195, 160));  // no raised tail: the scene shows
         QVERIFY(!anyPixel(out, PUPIL));
         // The nameplate with the default name has light text on it.
         int light = 0;

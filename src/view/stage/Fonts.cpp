@@ -3,6 +3,13 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+// The faces are resources of a static library: naming them here links them in
+// and registers them before the first font is made, whatever else is linked.
+static void initAssets()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
 namespace wumble {
 
 namespace {
@@ -20,6 +27,7 @@ QFont monoFont(int pixelSize, bool bold)
 {
     // Both faces share the family name; loading both lets the weight pick the face.
     static const QString family = [] {
+        initAssets();
         loadFamily(":/wumble/fonts/DejaVuSansMono-Bold.ttf");
         return loadFamily(":/wumble/fonts/DejaVuSansMono.ttf");
     }();
