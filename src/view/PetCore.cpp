@@ -3,7 +3,10 @@
 #include "view/cat/CatPainter.h"
 #include "view/cat/Motion.h"
 #include "view/settings/LiveSettings.h"
+#include "view/settings/SettingsStore.h"
+#include "view/speech/Calendar.h"
 #include "view/speech/Chatter.h"
+#include "view/speech/DayFact.h"
 #include "view/stage/Stage.h"
 
 #include <algorithm>
@@ -147,7 +150,45 @@ void PetCore::onRelease() {}
 void PetCore::onMove(QPointF, QPointF) {}
 void PetCore::onLeave() {}
 
-void PetCore::loadFact() {}
-void PetCore::loadEvents() {}
+void PetCore::loadFact()
+{
+    // The date is read once: a fetch that completes after midnight still
+    // files its fact under the day it was asked for.
+    const LocalTime today = clock_.local(clock_.nowMs());
+    const QString key = factKey(today.month, today.day);
+    const std::optional<QString> cached = store_.read(key);
+    if (cached && !cached->isEmpty()) {
+        s_.dayFact = cached;
+        return;
+    }
+    s_.dayFact.reset();
+    fetchText(factUrl(today.month, today.day), [this, key](const FetchResult& body) {
+        if (!body)
+            return;
+        std::optional<QString> fact = factFromFeed(*body, rng_);
+        if (!fact)
+            return;
+        s_.dayFact = fact;
+        store_.write(key, *fact);  // a failed write still keeps the fact for this run
+    });
+}
+
+void PetCore::loadEvents()
+{
+    if (s_.ICS_URL.isEmpty()) {
+        s_.nextEvents.clear();
+        return;
+    }
+    // The window is measured from now, before the fetch.
+    const qint64 now = clock_.nowMs();
+    const QString url = s_.ICS_URL;
+    fetchText(url, [this, url, now](const FetchResult& body) {
+        // The user saved another calendar or reset it meanwhile: this answer
+        // belongs to a calendar that is no longer shown.
+        if (s_.ICS_URL != url)
+            return;
+        s_.nextEvents = body ? upcomingEvents(parseICS(*body), now) : QList<CalEvent>{};
+    });
+}
 
 }  // namespace wumble
