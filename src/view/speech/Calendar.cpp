@@ -53,26 +53,10 @@ struct Needle {
     qsizetype in(QStringView s, qsizetype from) const { return matcher.indexIn(s, from); }
 };
 
-const Needle& BEGIN_EVENT()
-{
-    static const Needle n(u"BEGIN:VEVENT");
-    return n;
-}
-const Needle& END_EVENT()
-{
-    static const Needle n(u"END:VEVENT");
-    return n;
-}
-const Needle& SUMMARY()
-{
-    static const Needle n(u"SUMMARY");
-    return n;
-}
-const Needle& DTSTART()
-{
-    static const Needle n(u"DTSTART");
-    return n;
-}
+const Needle BEGIN_EVENT(u"BEGIN:VEVENT");
+const Needle END_EVENT(u"END:VEVENT");
+const Needle SUMMARY(u"SUMMARY");
+const Needle DTSTART(u"DTSTART");
 
 // Finds the properties called `name` in `body`, in order: the name followed
 // by ":" or by ";", a parameter section of anything but ":", CR and LF, and
@@ -80,14 +64,16 @@ const Needle& DTSTART()
 // For each, accept(valueStart) is asked with the index after that colon;
 // returns the first accepted valueStart, or -1.
 //
-// The end of a parameter section is remembered: every later occurrence of the
-// name that starts inside the same section ends at the same place, so no
-// character is scanned twice and a line of "SUMMARY;SUMMARY;..." stays linear.
+// The end of the last parameter section scanned is remembered: a later
+// occurrence of the name whose section starts before that end stops at the
+// same place, so no character is scanned twice and a line of
+// "SUMMARY;SUMMARY;..." stays linear.
 template <class Accept>
 qsizetype findProperty(QStringView body, const Needle& name, Accept accept)
 {
     const qsizetype nameLen = name.text.size();
-    qsizetype stopFrom = 0;  // no ':', CR or LF in [stopFrom, stopAt)
+    // Index of the first ':', CR or LF (or the end) at or after the start of
+    // the last section scanned; sections start further right each time.
     qsizetype stopAt = -1;
     for (qsizetype p = name.in(body, 0); p >= 0; p = name.in(body, p + 1)) {
         const qsizetype after = p + nameLen;
@@ -98,8 +84,7 @@ qsizetype findProperty(QStringView body, const Needle& name, Accept accept)
             colon = after;
         } else if (body[after] == u';') {
             const qsizetype from = after + 1;
-            if (stopAt < 0 || from < stopFrom || from > stopAt) {
-                stopFrom = from;
+            if (from > stopAt) {
                 stopAt = from;
                 while (stopAt < body.size() && body[stopAt] != u':' && body[stopAt] != u'\r'
                        && body[stopAt] != u'\n')
@@ -163,7 +148,7 @@ std::optional<CalEvent> readEvent(QStringView body)
 {
     // The first SUMMARY whose value has at least one character decides; a
     // blank one skips the block even if a later SUMMARY has text.
-    const qsizetype sumAt = findProperty(body, SUMMARY(), [&](qsizetype v) {
+    const qsizetype sumAt = findProperty(body, SUMMARY, [&](qsizetype v) {
         return v < body.size() && !isLineEnd(body[v]);
     });
     if (sumAt < 0)
@@ -175,7 +160,7 @@ std::optional<CalEvent> readEvent(QStringView body)
     if (sum.isEmpty())
         return std::nullopt;
 
-    const qsizetype startAt = findProperty(body, DTSTART(), [&](qsizetype v) {
+    const qsizetype startAt = findProperty(body, DTSTART, [&](qsizetype v) {
         return digitsAt(body, v, 8);
     });
     if (startAt < 0)
@@ -213,8 +198,8 @@ qint64 localWallToUtcMs(qint64 wallMs)
 
 QList<CalEvent> parseICS(QStringView text)
 {
-    const Needle& begin = BEGIN_EVENT();
-    const Needle& end = END_EVENT();
+    const Needle& begin = BEGIN_EVENT;
+    const Needle& end = END_EVENT;
 
     QList<CalEvent> events;
     qsizetype b = begin.in(text, 0);
