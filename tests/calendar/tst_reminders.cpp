@@ -138,16 +138,15 @@ private slots:
         QVERIFY(r.s().nextEvents.isEmpty());
     }
 
-    void refreshTimerFetchesTheCurrentUrl()
+    void startUpAndTimerFetchTheStoredUrl()
     {
         Rig r;
+        r.store.values.insert(QStringLiteral("icsUrl"), URL);
         r.core.start();
-        r.s().ICS_URL = URL;
-        r.time.advance(30 * MIN - 1);
-        QVERIFY(r.calendarUrls().isEmpty());
-        r.time.advance(1);
         QCOMPARE(r.calendarUrls(), QStringList{URL});
-        r.time.advance(30 * MIN);
+        r.time.advance(30 * MIN - 1);
+        QCOMPARE(r.calendarUrls().size(), 1);
+        r.time.advance(1);
         QCOMPARE(r.calendarUrls(), (QStringList{URL, URL}));
     }
 
@@ -178,5 +177,5 @@ private:
     std::unique_ptr<ZoneScope> zone_;
 };
 
-QTEST_GUILESS_MAIN(TstReminders)
+QTEST_MAIN(TstReminders)  // start-up draws the nameplate text
 #include "tst_reminders.moc"

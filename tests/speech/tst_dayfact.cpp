@@ -210,5 +210,5 @@ private:
     std::unique_ptr<ZoneScope> zone_;
 };
 
-QTEST_GUILESS_MAIN(TstDayFact)
+QTEST_MAIN(TstDayFact)  // start-up draws the nameplate text
 #include "tst_dayfact.moc"
