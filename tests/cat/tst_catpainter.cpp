@@ -1,6 +1,7 @@
 // The cat layer: shadows, body with pose and deformation, pupils, happy eyes
 // and blush, hearts and nameplate, checked pixel by pixel on a surface that
 // holds only a plain background under the cat.
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "support/PixelCheck.h"
 #include "view/PetCore.h"
@@ -747,7 +748,8 @@ private slots:
         FakeTime time;
         ScriptedRandom rng;
         MemoryStore store;
-        PetCore core{time, rng, time, store, nullptr};
+        FakeBridge bridge;  // never answers: no test reaches the network
+        PetCore core{time, rng, time, store, &bridge};
         core.start();
         const Surface& out = core.surface();
         // Frame 0, eyes open and no pupils, over whatever scene is below.

@@ -12,6 +12,7 @@
 // Every child gets its own temporary HOME (and XDG folders, TMPDIR in it), so
 // "nothing is written in the clear" is checked over every file it leaves.
 
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
 #include "view/settings/DeviceStore.h"
@@ -478,7 +479,8 @@ private slots:
         DeviceStore store(d.ini());
         FakeTime time;
         ScriptedRandom rng;
-        PetView view(time, rng, store, nullptr);
+        FakeBridge bridge;  // never answers: no test reaches the network
+        PetView view(time, rng, store, &bridge);
         view.show();
         QTRY_VERIFY(view.core().started());
         QCOMPARE(view.core().state().ICS_URL, SECRET_URL);
@@ -502,7 +504,8 @@ private slots:
         DeviceStore store(d.ini());
         FakeTime time;
         ScriptedRandom rng;
-        PetView view(time, rng, store, nullptr);
+        FakeBridge bridge;  // never answers: no test reaches the network
+        PetView view(time, rng, store, &bridge);
         QElapsedTimer t;
         t.start();
         view.show();

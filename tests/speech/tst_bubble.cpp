@@ -1,6 +1,7 @@
 // The speech bubble as it shows in the window: where it sits, how it grows
 // and wraps, its border, corners and tail, and that it lets the pointer
 // through. Pictures of each case land in <build>/pictures/speech/.
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
 #include "view/settings/SettingsStore.h"
@@ -23,7 +24,8 @@ struct Rig {
     FakeTime time;
     ScriptedRandom rng;
     MemoryStore store;
-    PetView view{time, rng, store, nullptr};
+    FakeBridge bridge;  // never answers: no test reaches the network
+    PetView view{time, rng, store, &bridge};
 
     Rig()
     {

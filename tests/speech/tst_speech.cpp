@@ -1,6 +1,7 @@
 // The bubble's timing, the chatter chain and its random draws, and the smart
 // lines. Local time is UTC here (set before the application starts), so the
 // instants below read as their UTC clock times.
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetCore.h"
 #include "view/settings/SettingsStore.h"
@@ -31,7 +32,8 @@ struct Rig {
     FakeTime time{at(2024, 3, 7, 15, 7)};
     ScriptedRandom rng;
     MemoryStore store;
-    PetCore core{time, rng, time, store, nullptr};
+    FakeBridge bridge;  // never answers: no test reaches the network
+    PetCore core{time, rng, time, store, &bridge};
     QStringList shown;  // every text shown, in order
     int hides = 0;
     bool visible = false;

@@ -1,4 +1,5 @@
 // The tick, the display-frame loop and the start-up order.
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetCore.h"
 #include "view/settings/SettingsStore.h"
@@ -15,7 +16,8 @@ struct Rig {
     FakeTime time;
     ScriptedRandom rng;
     MemoryStore store;
-    PetCore core{time, rng, time, store, nullptr};
+    FakeBridge bridge;  // never answers: no test reaches the network
+    PetCore core{time, rng, time, store, &bridge};
 };
 
 }  // namespace

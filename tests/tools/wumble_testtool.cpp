@@ -2,6 +2,7 @@
 //   render OUT.png TICK BLINK   the view at start-up, advanced to tick TICK with the given blink
 //   same A.png B.png            exit 0 when the two pictures are identical
 //   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetCore.h"
 #include "view/settings/SettingsStore.h"
@@ -18,7 +19,8 @@ static int render(const QString& out, int tick, int blink)
     test::FakeTime time;
     test::ScriptedRandom rng;
     MemoryStore store;
-    PetCore core(time, rng, time, store, nullptr);
+    test::FakeBridge bridge;  // never answers: no test reaches the network
+    PetCore core(time, rng, time, store, &bridge);
     core.start();
     auto& s = core.state();
     s.tick = tick;
