@@ -6,17 +6,26 @@
 
 e2e_enter() {
   if [ -z "${WUMBLE_E2E_INNER:-}" ]; then
-    export WUMBLE_E2E_INNER=1
-    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+    # The throwaway HOME is set before the D-Bus session starts, so services
+    # it starts on demand (the keyring) live there too.
+    E2E_TMP=$(mktemp -d)
+    export E2E_TMP WUMBLE_E2E_INNER=1
+    export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
+    export XDG_DATA_HOME="$E2E_TMP/home/.local/share" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+    status=$?
+    rm -rf "$E2E_TMP"
+    exit $status
   fi
-  E2E_TMP=$(mktemp -d)
-  export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
-  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
   E2E_PIDS=()
   trap e2e_cleanup EXIT
+  # An unlocked keyring of the test's own, so saving a secret never brings up
+  # an unlock dialog.
+  printf 'test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   openbox >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do
@@ -31,7 +40,6 @@ e2e_cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
   for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
-  rm -rf "$E2E_TMP"
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
