@@ -1,7 +1,10 @@
 #include "view/PetCore.h"
 
+#include "view/cat/CatActions.h"
 #include "view/cat/CatPainter.h"
+#include "view/cat/Carry.h"
 #include "view/cat/Motion.h"
+#include "view/cat/Petting.h"
 #include "view/settings/LiveSettings.h"
 #include "view/settings/SettingsStore.h"
 #include "view/speech/Calendar.h"
@@ -17,6 +20,20 @@ namespace {
 constexpr qint64 TICK_MS = 700;
 constexpr qint64 CALENDAR_REFRESH_MS = 30 * 60000;
 constexpr qint64 CARRY_SAMPLE_MS = 40;
+
+// The core as the carry and pointer logic sees it.
+class CoreActions final : public CatActions {
+public:
+    explicit CoreActions(PetCore& core) : core_(core) {}
+    void showBubble(const QString& text, qint64 ms) override { core_.showBubble(text, ms); }
+    QString randPhrase() override { return core_.randPhrase(); }
+    void kickAnim() override { core_.kickAnim(); }
+    void draw() override { core_.draw(); }
+    double random() override { return core_.rng().next(); }
+
+private:
+    PetCore& core_;
+};
 }  // namespace
 
 PetCore::PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& store, HostBridge* bridge,
@@ -142,13 +159,37 @@ void PetCore::speak()
     sched_.singleShot(chatterGap(rng_), [this] { speak(); });
 }
 
-// Not built yet: each of these becomes real with its module.
-void PetCore::carrySample() {}
+void PetCore::carrySample()
+{
+    std::optional<QPointF> pos;
+    if (hooks_.windowPosition)
+        pos = hooks_.windowPosition();
+    CoreActions act(*this);
+    wumble::carrySample(s_, pos, clock_.nowMs(), act);
+}
 
-void PetCore::onPress(QPointF) {}
-void PetCore::onRelease() {}
-void PetCore::onMove(QPointF, QPointF) {}
-void PetCore::onLeave() {}
+void PetCore::onPress(QPointF pos)
+{
+    wumble::onPress(s_, pos);
+}
+
+void PetCore::onRelease()
+{
+    CoreActions act(*this);
+    wumble::onRelease(s_, clock_.nowMs(), act);
+}
+
+void PetCore::onMove(QPointF pos, QPointF delta)
+{
+    CoreActions act(*this);
+    wumble::onMove(s_, pos, delta, clock_.nowMs(), act);
+}
+
+void PetCore::onLeave()
+{
+    CoreActions act(*this);
+    wumble::onLeave(s_, act);
+}
 
 void PetCore::loadFact()
 {

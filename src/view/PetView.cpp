@@ -1,5 +1,6 @@
 #include "view/PetView.h"
 
+#include "view/PointerInput.h"
 #include "view/speech/SpeechBubble.h"
 #include "view/stage/Color.h"
 
@@ -23,6 +24,13 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+
+    // The pet's pointer handlers, for the whole window, once it has started.
+    PetCore* core = core_.get();
+    new PointerInput(this, QSizeF(Surface::W, Surface::H),
+                     {[core](QPointF p) { core->onPress(p); }, [core] { core->onRelease(); },
+                      [core](QPointF p, QPointF d) { core->onMove(p, d); }, [core] { core->onLeave(); },
+                      [core] { return core->started(); }});
 }
 
 PetView::~PetView() = default;
