@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A window moved by another program carries the cat: while the window moves
+# the cat hangs 26 pixels higher, and once the window has been still it is
+# back on the rug.
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_enter "$@"
+EXE=$1
+cd "$E2E_TMP"
+
+# The top row of the cat's head: the first outline-coloured pixel scanning
+# down from y 80 in the columns of both ear tips (sprite columns 5 and 17,
+# on rows that never bend). Prints that row, or "none".
+top_of_cat() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+# Binary PPM: "P6", width, height, maxval, then RGB bytes.
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    if data[pos:pos + 1] == b'#':
+        pos = data.index(b'\n', pos) + 1
+        continue
+    end = pos
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[pos:end])
+    pos = end
+pos += 1
+assert fields[0] == b'P6' and fields[3] == b'255', fields
+w = int(fields[1])
+def px(x, y):
+    i = pos + 3 * (y * w + x)
+    return tuple(data[i:i + 3])
+OUTLINE = (0x3a, 0x2d, 0x26)
+for y in range(80, 140):
+    if all(px(x, y) == OUTLINE for x in (135, 137, 171, 173)):
+        print(y)
+        break
+else:
+    print("none")
+PY
+}
+
+# The window's own picture, wherever it is at that moment.
+shot() { import -window "$WIN" -depth 8 "$1"; }
+
+e2e_start "$EXE"
+# Put the window at a known place and let the cat land from that move.
+xdotool windowmove "$WIN" 100 100
+sleep 1.5
+shot rest-before.ppm
+top=$(top_of_cat rest-before.ppm)
+[ "$top" = 124 ] || fail "at rest: cat top at $top, expected 124"
+
+# Move sideways (no stretch), 4 pixels every 40 ms for about 4 seconds, from
+# one xdotool process so the steps stay evenly spaced.
+steps=()
+for i in $(seq 1 100); do
+  steps+=(windowmove "$WIN" $((100 + 4 * i)) 100 sleep 0.04)
+done
+xdotool "${steps[@]}" &
+MOVER=$!
+E2E_PIDS+=("$MOVER")
+
+sleep 1
+lifted=no
+for n in 1 2 3; do
+  shot "moving-$n.ppm"
+  top=$(top_of_cat "moving-$n.ppm")
+  if [ "$top" = 98 ]; then
+    lifted=yes
+    break
+  fi
+  echo "moving, shot $n: cat top at $top" >&2
+  sleep 0.3
+done
+wait "$MOVER"
+[ "$lifted" = yes ] || fail "while the window moved the cat did not hang at 98"
+
+# Still for half a second: the cat has dropped; give a slow machine a little
+# longer for the landing squash to fade.
+sleep 0.5
+top=none
+for n in 1 2 3 4 5 6; do
+  shot "rest-after-$n.ppm"
+  top=$(top_of_cat "rest-after-$n.ppm")
+  [ "$top" = 124 ] && break
+  sleep 0.25
+done
+[ "$top" = 124 ] || fail "after the window stopped: cat top at $top, expected 124"
+echo "carry test passed"
