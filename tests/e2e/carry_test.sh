@@ -5,16 +5,20 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
-EXE=$1
+EXE=$(readlink -f "$1")
 cd "$E2E_TMP"
 
-# The top row of the cat's head: the first outline-coloured pixel scanning
-# down from y 80 in the columns of both ear tips (sprite columns 5 and 17,
-# on rows that never bend). Prints that row, or "none".
+# The top row of the cat's head: the first outline-coloured pixel, scanning
+# down from row $2, in the columns of both ear tips (sprite columns 5 and 17,
+# on rows that never bend). Prints that row, or "none". The speech bubble
+# ends above row 106 and its tail misses these columns, so a scan from 106
+# is never fooled by it; the lifted head (top at 98) is hidden while the
+# bubble shows.
 top_of_cat() {
-  /usr/bin/python3 - "$1" <<'PY'
+  /usr/bin/python3 - "$1" "$2" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
+first = int(sys.argv[2])
 # Binary PPM: "P6", width, height, maxval, then RGB bytes.
 fields, pos = [], 0
 while len(fields) < 4:
@@ -35,7 +39,7 @@ def px(x, y):
     i = pos + 3 * (y * w + x)
     return tuple(data[i:i + 3])
 OUTLINE = (0x3a, 0x2d, 0x26)
-for y in range(80, 140):
+for y in range(first, 140):
     if all(px(x, y) == OUTLINE for x in (135, 137, 171, 173)):
         print(y)
         break
@@ -52,41 +56,48 @@ e2e_start "$EXE"
 xdotool windowmove "$WIN" 100 100
 sleep 1.5
 shot rest-before.ppm
-top=$(top_of_cat rest-before.ppm)
+top=$(top_of_cat rest-before.ppm 106)
 [ "$top" = 124 ] || fail "at rest: cat top at $top, expected 124"
 
-# Move sideways (no stretch), 4 pixels every 40 ms for about 4 seconds, from
-# one xdotool process so the steps stay evenly spaced.
+# Move sideways (no stretch), to and fro by 4 pixels every 40 ms, from one
+# xdotool process so the steps stay evenly spaced. --sync makes each step
+# reach the server at once; without it xdotool sends them all at its exit.
+# It runs long enough to outlast a speech bubble; it is stopped once the
+# lifted cat has been seen.
 steps=()
-for i in $(seq 1 100); do
-  steps+=(windowmove "$WIN" $((100 + 4 * i)) 100 sleep 0.04)
+for i in $(seq 1 400); do
+  k=$((i % 100))
+  [ "$k" -gt 50 ] && k=$((100 - k))
+  steps+=(windowmove --sync "$WIN" $((100 + 4 * k)) 100 sleep 0.04)
 done
-xdotool "${steps[@]}" &
+timeout 60 xdotool "${steps[@]}" &
 MOVER=$!
 E2E_PIDS+=("$MOVER")
 
-sleep 1
+sleep 0.5
 lifted=no
-for n in 1 2 3; do
-  shot "moving-$n.ppm"
-  top=$(top_of_cat "moving-$n.ppm")
+top=none
+for n in $(seq 1 40); do
+  kill -0 "$MOVER" 2>/dev/null || break
+  shot moving.ppm
+  top=$(top_of_cat moving.ppm 80)
   if [ "$top" = 98 ]; then
     lifted=yes
     break
   fi
-  echo "moving, shot $n: cat top at $top" >&2
   sleep 0.3
 done
-wait "$MOVER"
-[ "$lifted" = yes ] || fail "while the window moved the cat did not hang at 98"
+kill "$MOVER" 2>/dev/null
+wait "$MOVER" 2>/dev/null
+[ "$lifted" = yes ] || fail "while the window moved the cat did not hang at 98 (last top: $top)"
 
 # Still for half a second: the cat has dropped; give a slow machine a little
 # longer for the landing squash to fade.
 sleep 0.5
 top=none
 for n in 1 2 3 4 5 6; do
-  shot "rest-after-$n.ppm"
-  top=$(top_of_cat "rest-after-$n.ppm")
+  shot rest-after.ppm
+  top=$(top_of_cat rest-after.ppm 106)
   [ "$top" = 124 ] && break
   sleep 0.25
 done
