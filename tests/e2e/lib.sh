@@ -78,8 +78,16 @@ e2e_shot() {
 # Closes the window the way a user does: Alt+F4, which openbox turns into
 # a close request.
 e2e_close() {
-  xdotool windowactivate --sync "$WIN" 2>/dev/null
-  xdotool key alt+F4
+  # On a loaded machine a key can reach the window before openbox has given
+  # it the focus; then the shortcut is lost, so try again a few times.
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$WIN" 2>/dev/null
+    xdotool key alt+F4
+    for _ in $(seq 40); do
+      kill -0 "$APP_PID" 2>/dev/null || return 0
+      sleep 0.05
+    done
+  done
 }
 
 # Waits up to $2 seconds (default 5) for the app to exit; sets APP_STATUS.
