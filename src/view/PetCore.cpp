@@ -159,6 +159,42 @@ void PetCore::speak()
     sched_.singleShot(chatterGap(rng_), [this] { speak(); });
 }
 
+void PetCore::swatch(LookField field, int index)
+{
+    chooseLook(s_, field, index);
+    draw();
+}
+
+void PetCore::stepScene()
+{
+    wumble::stepScene(s_);
+    draw();
+}
+
+void PetCore::saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel)
+{
+    // 1-5: the fields become the live settings, and all four are stored.
+    applyEdits(s_, fields);
+    saveSettings(store_, s_.PHRASES, s_.CAT_NAME, s_.ICS_URL, s_.SMART_ON);
+    // 6: the calendar reloads on its own time (an empty URL empties it now).
+    loadEvents();
+    // 7-9: the panel goes, the nameplate shows the new name, and the cat
+    // says one of its new lines where the panel was.
+    if (hidePanel)
+        hidePanel();
+    draw();
+    showBubble(randPhrase(), SAVE_BUBBLE_MS);
+}
+
+void PetCore::resetEdits(const std::function<void()>& showDefaults)
+{
+    resetSettings(store_);
+    resetLive(s_);
+    if (showDefaults)
+        showDefaults();
+    draw();
+}
+
 void PetCore::carrySample()
 {
     std::optional<QPointF> pos;

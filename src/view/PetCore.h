@@ -4,6 +4,8 @@
 // PetView wraps it in a window; tests drive it with fake time directly.
 
 #include "view/FetchText.h"
+#include "view/settings/Editor.h"
+#include "view/settings/Looks.h"
 #include "view/stage/Clock.h"
 #include "view/stage/Surface.h"
 #include "view/stage/ViewState.h"
@@ -74,6 +76,16 @@ public:
     // Loads over the network: today's fact, the calendar.
     void loadFact();
     void loadEvents();
+
+    // Controls: a swatch sets its look, key b steps the scene; both redraw.
+    void swatch(LookField field, int index);
+    void stepScene();
+
+    // The editor's save and reset, step by step. The callbacks are the
+    // panel's own steps: hiding it (save), showing the defaults in its
+    // fields (reset).
+    void saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
+    void resetEdits(const std::function<void()>& showDefaults);
 
     int drawCount() const { return drawCount_; }
 

@@ -1,6 +1,13 @@
 #include "view/PetView.h"
 
 #include "view/PointerInput.h"
+#include "view/settings/CloseGlyph.h"
+#include "view/settings/DragStrip.h"
+#include "view/settings/EditorPanel.h"
+#include "view/settings/HoverWatch.h"
+#include "view/settings/SceneKey.h"
+#include "view/settings/SettingsStore.h"
+#include "view/settings/ToolColumns.h"
 #include "view/speech/SpeechBubble.h"
 #include "view/stage/Color.h"
 
@@ -24,6 +31,7 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    installControls(store.secretsPersist());
 
     // The pet's pointer handlers, for the whole window, once it has started.
     PetCore* core = core_.get();
@@ -34,6 +42,54 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
 }
 
 PetView::~PetView() = default;
+
+void PetView::installControls(bool secretsPersist)
+{
+    // Overlays, bottom to top: drag strip, bubble, tool columns, editor
+    // panel, close glyph. Each control acts only once the view has started.
+    PetCore* core = core_.get();
+    drag_ = new DragStrip(this);
+    drag_->stackUnder(bubble_);
+
+    tools_ = new ToolColumns(this);
+    tools_->left()->raise();
+    tools_->right()->raise();
+    connect(tools_, &ToolColumns::swatchClicked, this, [core](LookField field, int index) {
+        if (core->started())
+            core->swatch(field, index);
+    });
+
+    panel_ = new EditorPanel(this, secretsPersist);
+    panel_->raise();
+    connect(tools_, &ToolColumns::editorClicked, this, [this, core] {
+        if (core->started())
+            panel_->toggle(fieldsFromLive(core->state()));
+    });
+    connect(panel_, &EditorPanel::saveClicked, this, [this, core] {
+        if (core->started())
+            core->saveEdits(panel_->fields(), [this] { panel_->dismiss(); });
+    });
+    connect(panel_, &EditorPanel::resetClicked, this, [this, core] {
+        if (core->started())
+            core->resetEdits([this, core] { panel_->setFields(fieldsFromLive(core->state())); });
+    });
+
+    close_ = new CloseGlyph(this);
+    close_->raise();
+
+    new SceneKey(
+        this, [this] { return panel_->focusInField(); },
+        [core] {
+            if (core->started())
+                core->stepScene();
+        });
+
+    // The columns and the strip's dots follow the pointer in and out.
+    hover_ = new HoverWatch(this, [this](bool inside) {
+        tools_->setShown(inside);
+        drag_->setHover(inside);
+    });
+}
 
 void PetView::startNow()
 {

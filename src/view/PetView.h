@@ -14,6 +14,11 @@ namespace wumble {
 class HostBridge;
 class SettingsStore;
 class SpeechBubble;
+class DragStrip;
+class CloseGlyph;
+class ToolColumns;
+class EditorPanel;
+class HoverWatch;
 
 class PetView : public QWidget {
     Q_OBJECT
@@ -24,6 +29,10 @@ public:
 
     PetCore& core() { return *core_; }
     SpeechBubble* bubble() const { return bubble_; }
+    DragStrip* dragStrip() const { return drag_; }
+    CloseGlyph* closeGlyph() const { return close_; }
+    ToolColumns* tools() const { return tools_; }
+    EditorPanel* panel() const { return panel_; }
 
     // Runs the view's start-up now, if it has not run (normally it runs at
     // the window's first expose, once the window manager has placed it).
@@ -35,9 +44,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void installControls(bool secretsPersist);
+
     QtScheduler sched_;
     std::unique_ptr<PetCore> core_;
     SpeechBubble* bubble_ = nullptr;
+    DragStrip* drag_ = nullptr;
+    ToolColumns* tools_ = nullptr;
+    EditorPanel* panel_ = nullptr;
+    CloseGlyph* close_ = nullptr;
+    HoverWatch* hover_ = nullptr;
     bool filterInstalled_ = false;
 };
 
