@@ -1,33 +1,45 @@
 // Helper for the real-window tests.
-//   render OUT.png TICK BLINK   the view at start-up, advanced to tick TICK with the given blink
+//   render OUT.png TICK BLINK [SCALE]
+//                               the window at start-up, advanced to tick TICK with the given
+//                               blink, with the overlays shown at rest (the close glyph), drawn
+//                               at SCALE device pixels per logical pixel (default 1)
 //   same A.png B.png            exit 0 when the two pictures are identical
 //   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
-#include "view/PetCore.h"
+#include "view/PetView.h"
 #include "view/settings/SettingsStore.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QPainter>
+
+#include <cmath>
 
 #include <cstdio>
 
 using namespace wumble;
 
-static int render(const QString& out, int tick, int blink)
+static int render(const QString& out, int tick, int blink, double scale)
 {
     test::FakeTime time;
     test::ScriptedRandom rng;
     MemoryStore store;
     test::FakeBridge bridge;  // never answers: no test reaches the network
-    PetCore core(time, rng, time, store, &bridge);
-    core.start();
-    auto& s = core.state();
+    PetView view(time, rng, store, &bridge);
+    view.setFixedSize(320, 240);
+    view.startNow();
+    auto& s = view.core().state();
     s.tick = tick;
     s.frame = tick % 2;
     s.blink = blink;
-    core.draw();
-    return core.surface().image().convertToFormat(QImage::Format_RGB32).save(out) ? 0 : 1;
+    view.core().draw();
+    QImage img(int(std::lround(320 * scale)), int(std::lround(240 * scale)), QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::black);
+    view.render(&img);
+    img.setDevicePixelRatio(1);
+    return img.save(out) ? 0 : 1;
 }
 
 static QImage load(const char* path)
@@ -48,10 +60,10 @@ static int differences(const QImage& a, const QImage& b)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString cmd = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    if (cmd == QLatin1String("render") && argc == 5)
-        return render(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    if (cmd == QLatin1String("render") && (argc == 5 || argc == 6))
+        return render(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]), argc == 6 ? atof(argv[5]) : 1.0);
     if ((cmd == QLatin1String("same") || cmd == QLatin1String("scaled")) && argc == 4) {
         QImage a = load(argv[2]);
         const QImage b = load(argv[3]);
@@ -64,6 +76,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%d pixels differ (-1: sizes differ)\n", d);
         return d == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: render OUT TICK BLINK | same A B | scaled A B\n");
+    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B\n");
     return 2;
 }
