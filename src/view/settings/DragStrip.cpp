@@ -25,6 +25,9 @@ DragStrip::DragStrip(QWidget* view)
     setGeometry(0, 0, Surface::W, HEIGHT);
     setFont(monoFont(10, true));
     setFocusPolicy(Qt::NoFocus);
+    // Moves without a button reach the strip too, so that a drag whose
+    // release went astray ends at the next move.
+    setMouseTracking(true);
 }
 
 void DragStrip::setHover(bool inside)

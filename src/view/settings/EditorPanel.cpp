@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -179,6 +180,31 @@ protected:
     }
 };
 
+// A line field with a length limit cuts pasted or typed text at the limit,
+// which can fall between the two halves of a character outside the BMP (an
+// emoji, say); this drops such a half, so the field never holds one.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        for (qsizetype i = 0; i < input.size();) {
+            const QChar c = input.at(i);
+            const bool pairedHigh = c.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate();
+            if (pairedHigh) {
+                i += 2;
+            } else if (c.isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
+
 QLabel* label(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -260,6 +286,7 @@ EditorPanel::EditorPanel(QWidget* view, bool secretsPersist)
     nameRow->addWidget(label(QStringLiteral("name"), body));
     nameBox_ = lineField(QStringLiteral("nameBox"), body);
     nameBox_->setMaxLength(NAME_LIMIT);
+    nameBox_->setValidator(new WholeCharacters(nameBox_));
     nameRow->addWidget(nameBox_, 1);
     rows->addLayout(nameRow);
 
