@@ -5,6 +5,7 @@
 //                               at SCALE device pixels per logical pixel (default 1)
 //   same A.png B.png            exit 0 when the two pictures are identical
 //   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
+//   pixels A.png X Y [X Y ...]  prints the colour of each pixel as rrggbb, one per line
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
@@ -76,6 +77,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%d pixels differ (-1: sizes differ)\n", d);
         return d == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B\n");
+    if (cmd == QLatin1String("pixels") && argc >= 5 && argc % 2 == 1) {
+        const QImage a = load(argv[2]);
+        if (a.isNull())
+            return 2;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const int x = atoi(argv[i]);
+            const int y = atoi(argv[i + 1]);
+            if (!a.valid(x, y))
+                return 2;
+            std::printf("%06x\n", unsigned(a.pixel(x, y) & 0xffffff));
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B | pixels A X Y...\n");
     return 2;
 }
