@@ -31,7 +31,7 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    installControls(store.secretsPersist());
+    installControls(store);
 
     // The pet's pointer handlers, for the whole window, once it has started.
     PetCore* core = core_.get();
@@ -43,7 +43,7 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
 
 PetView::~PetView() = default;
 
-void PetView::installControls(bool secretsPersist)
+void PetView::installControls(SettingsStore& store)
 {
     // Overlays, bottom to top: drag strip, bubble, tool columns, editor
     // panel, close glyph. Each control acts only once the view has started.
@@ -59,7 +59,7 @@ void PetView::installControls(bool secretsPersist)
             core->swatch(field, index);
     });
 
-    panel_ = new EditorPanel(this, secretsPersist);
+    panel_ = new EditorPanel(this, [&store] { return store.secretsPersist(); });
     panel_->raise();
     connect(tools_, &ToolColumns::editorClicked, this, [this, core] {
         if (core->started())

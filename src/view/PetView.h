@@ -44,7 +44,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void installControls(bool secretsPersist);
+    void installControls(SettingsStore& store);
 
     QtScheduler sched_;
     std::unique_ptr<PetCore> core_;

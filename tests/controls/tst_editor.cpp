@@ -86,22 +86,22 @@ private slots:
         savePicture(rig.grab(), "panel");
     }
 
-    void calendarTooltipWithoutKeyring_data()
-    {
-        QTest::addColumn<bool>("persist");
-        QTest::newRow("keyring") << true;
-        QTest::newRow("no keyring") << false;
-    }
+    // The keyring's state is known once it has been asked: the note follows
+    // it at every opening.
     void calendarTooltipWithoutKeyring()
     {
-        QFETCH(bool, persist);
-        EditorRig rig(persist);
-        PetView& v = rig.open();
-        const QString tip = v.panel()->calBox()->toolTip();
-        if (persist)
-            QVERIFY(tip.isEmpty());
-        else
-            QVERIFY2(tip.contains("not remembered") && tip.contains("closes"), qPrintable(tip));
+        EditorRig rig(false);
+        rig.openEditor();
+        const QString tip = rig.panel->calBox()->toolTip();
+        QVERIFY2(tip.contains("not remembered") && tip.contains("closes"), qPrintable(tip));
+        rig.toggle();
+        rig.store.persistSecrets = true;
+        rig.toggle();
+        QVERIFY(rig.panel->calBox()->toolTip().isEmpty());
+        rig.toggle();
+        rig.store.persistSecrets = false;
+        rig.toggle();
+        QCOMPARE(rig.panel->calBox()->toolTip(), tip);
     }
 
     void nameHoldsSixteenUnits()

@@ -235,8 +235,9 @@ QPushButton* button(const QString& id, const QString& text, QWidget* parent)
 
 }  // namespace
 
-EditorPanel::EditorPanel(QWidget* view, bool secretsPersist)
+EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     : QWidget(view)
+    , secretsPersist_(std::move(secretsPersist))
 {
     setObjectName(QStringLiteral("panel"));
     setGeometry(PANEL_BOX);
@@ -296,10 +297,7 @@ EditorPanel::EditorPanel(QWidget* view, bool secretsPersist)
     calBox_ = lineField(QStringLiteral("calBox"), body);
     calBox_->setEchoMode(QLineEdit::Password);
     calBox_->setPlaceholderText(QStringLiteral("google calendar secret ics url (optional)"));
-    if (!secretsPersist)
-        calBox_->setToolTip(QStringLiteral(
-            "no system keyring is available: the calendar url is used until wumble closes, "
-            "and not remembered after that"));
+    updateCalendarTip();
     calRow->addWidget(calBox_, 1);
     calHelpBtn_ = button(QStringLiteral("calHelpBtn"), QStringLiteral("?"), body);
     calHelpBtn_->setToolTip(QStringLiteral("how to get this"));
@@ -344,11 +342,22 @@ EditorPanel::EditorPanel(QWidget* view, bool secretsPersist)
     hide();
 }
 
+void EditorPanel::updateCalendarTip()
+{
+    // The keyring's state is known only once it has been asked, and may
+    // change: it is looked at again on every opening.
+    const bool persist = !secretsPersist_ || secretsPersist_();
+    calBox_->setToolTip(persist ? QString()
+                                : QStringLiteral("no system keyring is available: the calendar url is used until "
+                                                 "wumble closes, and not remembered after that"));
+}
+
 void EditorPanel::toggle(const EditorFields& live)
 {
     const bool open = isHidden();
     setFields(live);
     calHelp_->hide();
+    updateCalendarTip();
     if (open)
         show();  // nothing in it takes the focus
     else

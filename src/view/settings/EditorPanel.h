@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,9 +21,10 @@ class EditorPanel : public QWidget {
 public:
     static constexpr int NAME_LIMIT = 16;  // UTF-16 code units
 
-    // Builds the panel in `view`, hidden. Without a keyring that remembers the
-    // calendar URL (`secretsPersist` false), the URL field says so.
-    EditorPanel(QWidget* view, bool secretsPersist);
+    // Builds the panel in `view`, hidden. `secretsPersist` tells whether a
+    // calendar URL saved now is remembered after the program closes (it is
+    // not without a usable keyring); the URL field says so when it is not.
+    EditorPanel(QWidget* view, std::function<bool()> secretsPersist);
 
     // The editor button: fills the fields from `live` and hides the help
     // note, then opens the panel if it was hidden and closes it otherwise.
@@ -55,6 +58,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void updateCalendarTip();
+
+    std::function<bool()> secretsPersist_;
     QLineEdit* nameBox_ = nullptr;
     QLineEdit* calBox_ = nullptr;
     QPushButton* calHelpBtn_ = nullptr;
