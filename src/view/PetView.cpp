@@ -36,7 +36,14 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     // The pet's pointer handlers, for the whole window, once it has started.
     PetCore* core = core_.get();
     new PointerInput(this, QSizeF(Surface::W, Surface::H),
-                     {[core](QPointF p) { core->onPress(p); }, [core] { core->onRelease(); },
+                     {[this, core](QPointF p) {
+                          // A press on the drag strip moves the window and
+                          // goes no further.
+                          const QPointF viewPos(p.x() * width() / Surface::W, p.y() * height() / Surface::H);
+                          if (!drag_->takesPressAt(viewPos))
+                              core->onPress(p);
+                      },
+                      [core] { core->onRelease(); },
                       [core](QPointF p, QPointF d) { core->onMove(p, d); }, [core] { core->onLeave(); },
                       [core] { return core->started(); }});
 }

@@ -417,6 +417,31 @@ private slots:
         QVERIFY(!v.panel()->isVisible());
     }
 
+    // Where a press is the strip's alone (the view's pointer handling does
+    // not see it): on the strip, not on what lies above it.
+    void stripTakesItsPresses_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("left end") << QPoint(0, 0) << true;
+        QTest::newRow("middle") << QPoint(160, 9) << true;
+        QTest::newRow("last row") << QPoint(200, 17) << true;
+        QTest::newRow("below") << QPoint(200, 18) << false;
+        QTest::newRow("close glyph") << QPoint(311, 9) << false;
+        QTest::newRow("under the bubble") << QPoint(150, 10) << true;
+        QTest::newRow("the cat") << QPoint(160, 180) << false;
+    }
+    void stripTakesItsPresses()
+    {
+        QFETCH(QPoint, at);
+        ViewRig rig;
+        PetView& v = rig.open();
+        // A bubble tall enough to reach the strip lets presses through.
+        v.core().showBubble(QString("mew ").repeated(80), 10000);
+        QVERIFY(v.bubble()->geometry().top() <= 10);
+        QTEST(v.dragStrip()->takesPressAt(at), "strip");
+    }
+
     void closeGlyphQuits()
     {
         ViewRig rig;

@@ -51,6 +51,12 @@ void DragStrip::paintEvent(QPaintEvent*)
     p.drawText(QPointF(x, fm.ascent()), DOTS_TEXT);
 }
 
+bool DragStrip::takesPressAt(QPointF viewPos) const
+{
+    const QWidget* view = parentWidget();
+    return view->childAt(viewPos.toPoint()) == this;
+}
+
 void DragStrip::mousePressEvent(QMouseEvent* e)
 {
     // The press is the strip's alone, whichever button.

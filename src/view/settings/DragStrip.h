@@ -25,6 +25,11 @@ public:
     void setHover(bool inside);
     bool hover() const { return hover_; }
 
+    // Whether a press at `viewPos` (in the view's coordinates) lands on the
+    // strip itself rather than on an overlay above it. Such a press is the
+    // strip's alone: the view's own pointer handling must not see it.
+    bool takesPressAt(QPointF viewPos) const;
+
     // True from a press that moves the window by hand until its end.
     bool movingByHand() const { return manual_; }
     // Overrides the mode chosen for the platform (tests).
