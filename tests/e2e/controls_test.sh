@@ -100,10 +100,12 @@ top=$(top_of_cat inside.ppm)
 while [ $SECONDS -lt $((STARTED + 12)) ]; do sleep 0.2; done
 e2e_geometry
 x0=$WX y0=$WY
+# Sideways first (no vertical stretch, so the head's top row is exact), then
+# down.
 xdotool mousemove --sync $((x0 + 100)) $((y0 + 9)) mousedown 1
 lifted=no
 for i in $(seq 1 30); do
-  xdotool mousemove --sync $((x0 + 100 + 4 * i)) $((y0 + 9 + 2 * i))
+  xdotool mousemove --sync $((x0 + 100 + 4 * i)) $((y0 + 9))
   sleep 0.04
   if [ "$lifted" = no ] && [ $((i % 5)) = 0 ]; then
     shot drag.ppm
@@ -111,15 +113,29 @@ for i in $(seq 1 30); do
     [ "$t" = 98 ] && lifted=yes
   fi
 done
+for i in $(seq 1 10); do
+  xdotool mousemove --sync $((x0 + 220)) $((y0 + 9 + 6 * i))
+  sleep 0.04
+done
 xdotool mouseup 1
 sleep 0.3
 e2e_geometry
 [ "$WX" = $((x0 + 120)) ] && [ "$WY" = $((y0 + 60)) ] || fail "window at $WX,$WY after the drag, expected $((x0 + 120)),$((y0 + 60))"
 [ "$lifted" = yes ] || fail "the cat was not lifted during the drag (last top: ${t:-none})"
 
+# A double click on the strip neither maximises nor resizes the window.
+sleep 1.5
+e2e_geometry
+x0=$WX y0=$WY
+xdotool mousemove --sync $((x0 + 60)) $((y0 + 9)) click --repeat 2 --delay 80 1
+sleep 0.4
+e2e_geometry
+[ "$WW" = 320 ] && [ "$WH" = 240 ] || fail "size ${WW}x${WH} after a double click on the strip"
+[ "$WX" = "$x0" ] && [ "$WY" = "$y0" ] || fail "a double click on the strip moved the window to $WX,$WY"
+xprop -id "$WIN" _NET_WM_STATE | grep -q MAXIMIZED && fail "a double click on the strip maximised the window"
+
 # The close glyph lies over the strip: a press on it and a pull move nothing;
 # a release away from it is no click.
-sleep 1.5
 e2e_geometry
 x0=$WX y0=$WY
 xdotool mousemove --sync $((x0 + 311)) $((y0 + 10)) mousedown 1
