@@ -69,7 +69,6 @@ private slots:
         PetView& v = rig.open();
         QVERIFY(!v.panel()->isVisible());
         rig.enter();
-        QWidget* focusBefore = QApplication::focusWidget();
         QTest::mouseClick(v.tools()->editorButton(), Qt::LeftButton);
         EditorPanel* p = v.panel();
         QVERIFY(p->isVisible());
@@ -82,7 +81,6 @@ private slots:
         QVERIFY(p->calHelp()->isHidden());
         // Nothing in the panel takes the focus on opening.
         QVERIFY(!p->isAncestorOf(QApplication::focusWidget()));
-        Q_UNUSED(focusBefore);
         savePicture(rig.grab(), "panel");
     }
 

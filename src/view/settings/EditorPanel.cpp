@@ -78,7 +78,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override
     {
-        return int(lineWidths(w - 2 * (BORDER + PAD_H)).size()) * LINE + 2 * (BORDER + PAD_V);
+        return lineCount(w - 2 * (BORDER + PAD_H)) * LINE + 2 * (BORDER + PAD_V);
     }
     // The rows are as wide as the content box at all times, so the note's
     // height for that width is also the least it can do with.
@@ -115,14 +115,11 @@ private:
             line.setLineWidth(std::max(1, textWidth));
         layout.endLayout();
     }
-    QList<double> lineWidths(int textWidth) const
+    int lineCount(int textWidth) const
     {
         QTextLayout layout(text_, font());
         layoutLines(layout, textWidth);
-        QList<double> w;
-        for (int i = 0; i < layout.lineCount(); ++i)
-            w.append(layout.lineAt(i).naturalTextWidth());
-        return w;
+        return layout.lineCount();
     }
 
     QString text_;
