@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("-0.5") << -0.5 << 0.0;
         QTest::newRow("-1.51") << -1.51 << -2.0;
         QTest::newRow("6.3") << 6.3 << 6.0;
+        // floor(v + 0.5) would give 1 here: v + 0.5 rounds up to exactly 1.
+        QTest::newRow("just under a half") << 0.49999999999999994 << 0.0;
     }
     void roundsHalvesUp()
     {

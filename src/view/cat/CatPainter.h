@@ -3,6 +3,7 @@
 // hearts and nameplate, painted over the scene.
 
 #include "view/cat/Sprites.h"
+#include "view/stage/Round.h"
 #include "view/stage/Surface.h"
 #include "view/stage/ViewState.h"
 
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace wumble {
-
-// The nearest integer, halves toward positive infinity: 2.5 -> 3, -2.5 -> -2.
-inline double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 // Per-row offsets of the sprite in surface pixels; an absent list counts as 0
 // for every row.

@@ -1,17 +1,13 @@
 #include "view/cat/Petting.h"
 
+#include "view/stage/Round.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace wumble {
 
 namespace {
-
-// Nearest integer, halves toward +infinity (-0.5 gives 0, 0.5 gives 1).
-double roundHalfUp(double v)
-{
-    return std::floor(v + 0.5);
-}
 
 constexpr double HIT_LEFT = CAT_X * PX;          // 120
 constexpr double HIT_RIGHT = HIT_LEFT + 32 * CS;  // 216, exclusive

@@ -3,6 +3,7 @@
 // One fill per line, in paint order: a later fill covers an earlier one. The
 // first fills cover every cell with opaque colours; the only translucent
 // fills (the rain) come last, so nothing builds up across redraws.
+#include "view/stage/Round.h"
 #include "view/stage/Stage.h"
 
 #include <cmath>
@@ -29,9 +30,6 @@ constexpr Color FLOWER_HEADS[] = {C("#e8f0a0"), C("#f4b8c4"), C("#fff3e0")};
 
 // The rainbow's arcs, outermost first; arc k has radius 32 - 2k.
 constexpr Color RAINBOW[] = {C("#e05a5a"), C("#e0a75a"), C("#e8d56a"), C("#7fae52"), C("#5a8fd0")};
-
-// Nearest whole number, halves toward positive infinity.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 }  // namespace
 
