@@ -9,7 +9,7 @@
 #include "view/settings/SettingsStore.h"
 #include "view/settings/ToolColumns.h"
 #include "view/speech/SpeechBubble.h"
-#include "view/stage/Color.h"
+#include "view/stage/QtColor.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -128,8 +128,7 @@ bool PetView::eventFilter(QObject* watched, QEvent* e)
 void PetView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    constexpr Color bgc = C("#3a2d26");
-    p.fillRect(rect(), QColor(bgc.r, bgc.g, bgc.b));
+    p.fillRect(rect(), toQColor(C("#3a2d26")));
     // Nearest-neighbour stretch of the 320x240 surface over the client area.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(rect(), core_->surface().image());

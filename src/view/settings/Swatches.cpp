@@ -55,11 +55,6 @@ QString fromView(std::string_view s)
 
 }  // namespace
 
-QColor toQColor(Color c)
-{
-    return QColor(c.r, c.g, c.b, int(std::lround(c.a * 255)));
-}
-
 QImage designPreview(int design)
 {
     const Sprite& sprite = catSprite(design, FRAME_IDLE_A);

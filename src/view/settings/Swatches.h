@@ -6,6 +6,8 @@
 #include "view/settings/Looks.h"
 #include "view/stage/Color.h"
 
+#include "view/stage/QtColor.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -46,6 +48,5 @@ inline constexpr QSize EDITOR_BUTTON_SIZE{26, 14};
 QImage editorButtonFace();
 inline constexpr const char* EDITOR_BUTTON_TOOLTIP = "edit voice lines";
 
-QColor toQColor(Color c);
 
 }  // namespace wumble

@@ -1,6 +1,7 @@
 #include "view/speech/BubbleLayout.h"
 
 #include "view/stage/Color.h"
+#include "view/stage/QtColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,13 +19,6 @@ namespace {
 
 constexpr Color INK = C("#3a2d26");
 constexpr Color PAPER = C("#fff8ec");
-
-QColor qc(Color c)
-{
-    QColor q(c.r, c.g, c.b);
-    q.setAlphaF(float(c.a));
-    return q;
-}
 
 bool collapsible(QChar c)
 {
@@ -145,14 +139,14 @@ void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font)
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath outer;
     outer.addRoundedRect(QRectF(b.body), BUBBLE_RADIUS, BUBBLE_RADIUS);
-    p.fillPath(outer, qc(INK));
+    p.fillPath(outer, toQColor(INK));
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(b.body.adjusted(BUBBLE_BORDER, BUBBLE_BORDER, -BUBBLE_BORDER, -BUBBLE_BORDER), qc(PAPER));
+    p.fillRect(b.body.adjusted(BUBBLE_BORDER, BUBBLE_BORDER, -BUBBLE_BORDER, -BUBBLE_BORDER), toQColor(PAPER));
 
     // Text, left-aligned, one line under the other.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(font);
-    p.setPen(qc(INK));
+    p.setPen(toQColor(INK));
     for (int i = 0; i < int(b.lines.size()); ++i)
         p.drawText(QPointF(b.textBox.left(), b.textBox.top() + i * b.lineHeight + b.ascent), b.lines.at(i));
 
@@ -160,9 +154,9 @@ void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font)
     // into the body.
     p.setPen(Qt::NoPen);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(qc(INK));
+    p.setBrush(toQColor(INK));
     p.drawPolygon(QPolygonF({QPointF(148, 103), QPointF(170, 103), QPointF(159, 118)}));
-    p.setBrush(qc(PAPER));
+    p.setBrush(toQColor(PAPER));
     p.drawPolygon(QPolygonF({QPointF(152, 102), QPointF(166, 102), QPointF(159, 112)}));
     p.restore();
 }

@@ -1,5 +1,7 @@
 #include "view/stage/Surface.h"
 
+#include "view/stage/QtColor.h"
+
 #include <QPainter>
 #include <QFontMetricsF>
 
@@ -109,7 +111,7 @@ void Surface::drawText(double x, double baselineY, const QString& text, Color c)
     QPainter p(&img_);
     p.setFont(font_);
     p.setOpacity(globalAlpha_);
-    p.setPen(QColor(c.r, c.g, c.b, int(std::lround(c.a * 255))));
+    p.setPen(toQColor(c));
     p.drawText(QPointF(x, baselineY), text);
 }
 
