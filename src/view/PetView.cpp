@@ -20,7 +20,8 @@ namespace wumble {
 PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent)
     : QWidget(parent)
 {
-    // Overlays, bottom to top in the order they are created.
+    // The bubble comes first; installControls stacks the drag strip under it
+    // and the other overlays above it.
     bubble_ = new SpeechBubble(this);
 
     ViewHooks hooks;
@@ -128,7 +129,10 @@ bool PetView::eventFilter(QObject* watched, QEvent* e)
 void PetView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), toQColor(C("#3a2d26")));
+    // Until the first redraw the surface is transparent and the view's
+    // background shows; from then on the surface is opaque everywhere.
+    if (core_->drawCount() == 0)
+        p.fillRect(rect(), toQColor(C("#3a2d26")));
     // Nearest-neighbour stretch of the 320x240 surface over the client area.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(rect(), core_->surface().image());
