@@ -13,7 +13,7 @@ PACKAGES=(
   # run and test
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
-  openssl python3 appstream desktop-file-utils dpkg-dev file
+  gdb openssl python3 appstream desktop-file-utils dpkg-dev file
   tzdata  # fixed time zones in the calendar tests
   clang libclang-rt-dev  # libFuzzer and sanitizers for the calendar fuzz test
 )

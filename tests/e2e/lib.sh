@@ -101,6 +101,11 @@ e2e_wait_exit() {
     fi
     sleep 0.05
   done
+  # Say where it is stuck before giving up.
+  if command -v gdb >/dev/null; then
+    gdb -p "$APP_PID" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(#|Thread)' >&2
+  fi
+  xprop -root _NET_ACTIVE_WINDOW >&2
   kill "$APP_PID" 2>/dev/null
   fail "the program did not exit"
 }
