@@ -1,5 +1,6 @@
 #include "view/settings/HoverWatch.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QWidget>
 
@@ -19,8 +20,14 @@ HoverWatch::HoverWatch(QWidget* view, std::function<void(bool)> changed)
 bool HoverWatch::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == top_) {
-        if (e->type() == QEvent::Enter)
-            set(true);
+        if (e->type() == QEvent::Enter) {
+            // A window manager may send crossing events while it moves or
+            // focuses the window; only an enter at a point of the window
+            // means the pointer is over it.
+            const auto* enter = dynamic_cast<QEnterEvent*>(e);
+            if (!enter || top_->rect().contains(enter->position().toPoint()))
+                set(true);
+        }
         else if (e->type() == QEvent::Leave)
             set(false);
     }
