@@ -1,8 +1,8 @@
 #include "host/Host.h"
 
 #include "host/AppConfig.h"
-#include "host/CurlFetcher.h"
-#include "host/HostBridge.h"
+#include "bridge/CurlFetcher.h"
+#include "bridge/HostBridge.h"
 #include "host/PlatformChoice.h"
 #include "view/PetView.h"
 #include "view/settings/DeviceStore.h"

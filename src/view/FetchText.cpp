@@ -1,7 +1,7 @@
 #include "view/FetchText.h"
 
-#include "host/CurlFetcher.h"
-#include "host/HostBridge.h"
+#include "bridge/CurlFetcher.h"
+#include "bridge/HostBridge.h"
 
 #include <QVariantMap>
 

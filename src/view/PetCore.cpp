@@ -24,15 +24,16 @@ constexpr qint64 CARRY_SAMPLE_MS = 40;
 // The core as the carry and pointer logic sees it.
 class CoreActions final : public CatActions {
 public:
-    explicit CoreActions(PetCore& core) : core_(core) {}
+    CoreActions(PetCore& core, Random& rng) : core_(core), rng_(rng) {}
     void showBubble(const QString& text, qint64 ms) override { core_.showBubble(text, ms); }
     QString randPhrase() override { return core_.randPhrase(); }
     void kickAnim() override { core_.kickAnim(); }
     void draw() override { core_.draw(); }
-    double random() override { return core_.rng().next(); }
+    double random() override { return rng_.next(); }
 
 private:
     PetCore& core_;
+    Random& rng_;
 };
 }  // namespace
 
@@ -200,7 +201,7 @@ void PetCore::carrySample()
     std::optional<QPointF> pos;
     if (hooks_.windowPosition)
         pos = hooks_.windowPosition();
-    CoreActions act(*this);
+    CoreActions act(*this, rng_);
     wumble::carrySample(s_, pos, clock_.nowMs(), act);
 }
 
@@ -211,19 +212,19 @@ void PetCore::onPress(QPointF pos)
 
 void PetCore::onRelease()
 {
-    CoreActions act(*this);
+    CoreActions act(*this, rng_);
     wumble::onRelease(s_, clock_.nowMs(), act);
 }
 
 void PetCore::onMove(QPointF pos, QPointF delta)
 {
-    CoreActions act(*this);
+    CoreActions act(*this, rng_);
     wumble::onMove(s_, pos, delta, clock_.nowMs(), act);
 }
 
 void PetCore::onLeave()
 {
-    CoreActions act(*this);
+    CoreActions act(*this, rng_);
     wumble::onLeave(s_, act);
 }
 

@@ -4,8 +4,8 @@
 // PetView wraps it in a window; tests drive it with fake time directly.
 
 #include "view/FetchText.h"
-#include "view/settings/Editor.h"
-#include "view/settings/Looks.h"
+#include "view/editor/Editor.h"
+#include "view/controls/Looks.h"
 #include "view/stage/Clock.h"
 #include "view/stage/Surface.h"
 #include "view/stage/ViewState.h"
@@ -50,10 +50,7 @@ public:
     ViewState& state() { return s_; }
     const ViewState& state() const { return s_; }
     Surface& surface() { return surface_; }
-    Clock& clock() { return clock_; }
-    Random& rng() { return rng_; }
-    Scheduler& scheduler() { return sched_; }
-    SettingsStore& store() { return store_; }
+    // The window's callbacks; tests replace one after construction.
     ViewHooks& hooks() { return hooks_; }
 
     void fetchText(const QString& url, FetchCallback done);

@@ -2,7 +2,7 @@
 // A host bridge that records the commands it is given and answers them only
 // when the test says, in any order.
 
-#include "host/HostBridge.h"
+#include "bridge/HostBridge.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,0 +1,459 @@
+#include "bridge/CurlFetcher.h"
+
+#include "bridge/Utf8.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#if LIBCURL_VERSION_NUM < 0x075700
+#error "libcurl 7.87 or newer is needed (CURLOPT_QUICK_EXIT, CURLOPT_PROTOCOLS_STR, CURLOPT_CAINFO_BLOB)"
+#endif
+
+// The embedded assets live in a static library; naming them here keeps the
+// linker from dropping them.
+static void initAssets()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace wumble {
+
+namespace {
+
+constexpr int MAX_REDIRECTS = 10;
+constexpr long TLS_VERSIONS = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3);
+
+// No failure text carries the URL (a calendar URL is a secret): libcurl's
+// error buffer may name parts of it, its generic code descriptions do not.
+QString failure(const char* what)
+{
+    return QString::fromLatin1(what);
+}
+
+QString failure(CURLcode code)
+{
+    return QStringLiteral("request failed: %1").arg(QString::fromLatin1(curl_easy_strerror(code)));
+}
+
+QByteArray firstSet(const char* upper, const char* lower)
+{
+    QByteArray v = qgetenv(upper);
+    if (v.isEmpty())
+        v = qgetenv(lower);
+    return v;
+}
+
+bool isBlank(unsigned char c)
+{
+    return c <= 0x20;
+}
+
+// Percent-encoding sets of the URL Standard for special (http/https) URLs.
+bool encodeInPath(unsigned char c)
+{
+    return c < 0x20 || c >= 0x7F || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?'
+        || c == '`' || c == '{' || c == '}';
+}
+
+bool encodeInQuery(unsigned char c)
+{
+    return c < 0x20 || c >= 0x7F || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
+}
+
+void appendEncoded(std::string& out, std::string_view part, bool (*encode)(unsigned char))
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (const char ch : part) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (encode(c)) {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+}
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// The scheme of a URL libcurl has already accepted.
+std::string schemeOf(const std::string& url)
+{
+    return url.rfind("https:", 0) == 0 ? "https" : "http";
+}
+
+}  // namespace
+
+void initNetworking()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("the network library could not be initialised");
+    });
+}
+
+QByteArray builtInRootCertificates()
+{
+    initAssets();
+    QFile f(QStringLiteral(":/wumble/certs/roots.pem"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+ProxyEnv ProxyEnv::fromEnvironment()
+{
+    return {firstSet("HTTPS_PROXY", "https_proxy"), firstSet("HTTP_PROXY", "http_proxy"),
+            firstSet("ALL_PROXY", "all_proxy"), firstSet("NO_PROXY", "no_proxy")};
+}
+
+QByteArray ProxyEnv::proxyFor(const std::string& scheme) const
+{
+    const QByteArray& specific = scheme == "https" ? https : http;
+    return specific.isEmpty() ? all : specific;
+}
+
+std::optional<std::string> normaliseUrl(const QString& url)
+{
+    const QByteArray utf8 = url.toUtf8();
+    std::string s;
+    s.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            s += c;
+    }
+    std::size_t begin = 0, end = s.size();
+    while (begin < end && isBlank(static_cast<unsigned char>(s[begin])))
+        ++begin;
+    while (end > begin && isBlank(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    const std::string_view in = std::string_view(s).substr(begin, end - begin);
+
+    const std::size_t colon = in.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::string scheme(in.substr(0, colon));
+    for (char& c : scheme)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+
+    std::size_t i = colon + 1;
+    while (i < in.size() && (in[i] == '/' || in[i] == '\\'))
+        ++i;
+    const std::size_t authorityEnd = std::min(in.find_first_of("/\\?#", i), in.size());
+    const std::string_view authority = in.substr(i, authorityEnd - i);
+    if (authority.empty())
+        return std::nullopt;
+
+    std::string_view rest = in.substr(authorityEnd);
+    rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
+    const std::size_t q = std::min(rest.find('?'), rest.size());
+    std::string path(rest.substr(0, q));
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    if (path.empty())
+        path.push_back('/');
+
+    std::string out;
+    out.reserve(in.size() * 3);
+    out += scheme;
+    out += "://";
+    out += authority;
+    appendEncoded(out, path, encodeInPath);
+    appendEncoded(out, rest.substr(q), encodeInQuery);
+
+    // libcurl's parser has the last word: port range, host syntax, IDN.
+    std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, out.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    char* host = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host) {
+        curl_free(host);
+        return std::nullopt;
+    }
+    curl_free(host);
+    char* full = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_URL, &full, 0) != CURLUE_OK || !full)
+        return std::nullopt;
+    std::string result(full);
+    curl_free(full);
+    return result;
+}
+
+namespace {
+
+// One request, possibly over several redirect hops; each hop has a handle of
+// its own, dropped when the hop ends.
+struct Transfer {
+    std::string url;  // the current hop
+    ProxyEnv proxies;
+    AnswerSink done;
+    QByteArray body;
+    int redirects = 0;
+    bool outOfMemory = false;
+};
+
+}  // namespace
+
+class CurlFetcher::Worker {
+public:
+    Worker(QByteArray caBundle, FetchRules rules)
+        : ca_(std::move(caBundle))
+        , rules_(rules)
+        , multi_(curl_multi_init())
+    {
+        if (!multi_)
+            throw std::runtime_error("the HTTP client could not be created");
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (...) {
+            curl_multi_cleanup(multi_);
+            throw;
+        }
+    }
+
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        curl_multi_cleanup(multi_);
+    }
+
+    void submit(std::unique_ptr<Transfer> t)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_)
+                    break;
+                fresh.swap(incoming_);
+            }
+            for (auto& t : fresh)
+                start(std::move(t));
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg == CURLMSG_DONE) {
+                    CURL* easy = msg->easy_handle;
+                    const CURLcode result = msg->data.result;
+                    finish(easy, result);
+                }
+            }
+            // Sleeps until a socket is ready, libcurl's next timeout, or a
+            // wakeup for new work or the stop.
+            curl_multi_poll(multi_, nullptr, 0, 60 * 1000, nullptr);
+        }
+        // Pending transfers are dropped unanswered; the quick-exit option
+        // keeps this from waiting on name resolution.
+        for (auto& [easy, t] : active_) {
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
+        }
+        active_.clear();
+    }
+
+    void start(std::unique_ptr<Transfer> t)
+    {
+        CURL* easy = makeHandle(*t);
+        if (!easy) {
+            t->done({false, failure("the HTTP client could not be created")});
+            return;
+        }
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            t->done({false, failure("the HTTP client could not be created")});
+            return;
+        }
+        active_.emplace(easy, std::move(t));
+    }
+
+    void finish(CURL* easy, CURLcode result)
+    {
+        auto it = active_.find(easy);
+        if (it == active_.end())
+            return;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        active_.erase(it);
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        const char* location = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        std::string next = location ? location : "";
+        curl_multi_remove_handle(multi_, easy);
+        curl_easy_cleanup(easy);
+
+        if (result != CURLE_OK) {
+            t->done({false, t->outOfMemory ? failure("the response body does not fit in memory") : failure(result)});
+            return;
+        }
+        const bool redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
+            && !next.empty();
+        if (!redirect) {
+            QString text = decodeUtf8(t->body);
+            if (rules_.dropBom && text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            t->body = {};
+            t->done({true, std::move(text)});
+            return;
+        }
+        if (t->redirects == MAX_REDIRECTS) {
+            t->done({false, failure("too many redirects (more than 10)")});
+            return;
+        }
+        if (next.rfind("https://", 0) != 0 && next.rfind("http://", 0) != 0) {
+            t->done({false, failure("redirected to a scheme other than http or https")});
+            return;
+        }
+        ++t->redirects;
+        t->url = std::move(next);
+        t->body.clear();
+        start(std::move(t));
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        try {
+            t->body.append(data, qsizetype(n));
+        } catch (const std::bad_alloc&) {
+            t->outOfMemory = true;
+            return 0;  // fails the transfer with a write error
+        }
+        return n;
+    }
+
+    CURL* makeHandle(Transfer& t)
+    {
+        CURL* e = curl_easy_init();
+        if (!e)
+            return nullptr;
+        const std::string scheme = schemeOf(t.url);
+        const QByteArray proxy = t.proxies.proxyFor(scheme);
+        const curl_blob ca{const_cast<char*>(ca_.constData()), size_t(ca_.size()), CURL_BLOB_NOCOPY};
+
+        bool ok = true;
+        auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+        set(CURLOPT_URL, t.url.c_str());
+        set(CURLOPT_PRIVATE, static_cast<void*>(&t));
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_QUICK_EXIT, 1L);
+        set(CURLOPT_PROTOCOLS_STR, scheme.c_str());
+        set(CURLOPT_HTTPGET, 1L);
+        // Redirects are followed here, hop by hop, so that each hop takes the
+        // proxy of its own scheme.
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+
+        set(CURLOPT_SSLVERSION, TLS_VERSIONS);
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+        set(CURLOPT_CAINFO_BLOB, &ca);
+        set(CURLOPT_PROXY_SSLVERSION, TLS_VERSIONS);
+        set(CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr));
+        set(CURLOPT_PROXY_CAINFO_BLOB, &ca);
+
+        // Set explicitly, even when empty, so that libcurl reads no proxy
+        // variable of its own (it prefers the lower-case names).
+        set(CURLOPT_PROXY, proxy.constData());
+        set(CURLOPT_NOPROXY, t.proxies.noProxy.constData());
+
+        // Nothing outlives the request: no connection, DNS answer or TLS
+        // session is kept for another one.
+        set(CURLOPT_FRESH_CONNECT, 1L);
+        set(CURLOPT_FORBID_REUSE, 1L);
+        set(CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+        set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+
+        // No time limit: 0 would mean libcurl's default of 300 s for
+        // connecting, so take the largest value it accepts.
+        set(CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX));
+
+        set(CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+        if (!ok) {
+            curl_easy_cleanup(e);
+            return nullptr;
+        }
+        return e;
+    }
+
+    const QByteArray ca_;
+    const FetchRules rules_;
+    CURLM* const multi_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    bool stop_ = false;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;  // the worker's own
+    std::thread thread_;
+};
+
+CurlFetcher::CurlFetcher(QByteArray caBundle, FetchRules rules)
+    : rules_(rules)
+{
+    initNetworking();
+    worker_ = std::make_unique<Worker>(std::move(caBundle), rules);
+}
+
+CurlFetcher::~CurlFetcher() = default;
+
+void CurlFetcher::fetch(const QString& url, AnswerSink done)
+{
+    if (rules_.httpsOnly && !url.startsWith(QLatin1String("https://"), Qt::CaseSensitive)) {
+        done({false, failure("https only")});
+        return;
+    }
+    std::optional<std::string> normal = normaliseUrl(url);
+    if (!normal) {
+        done({false, failure("invalid URL")});
+        return;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->url = std::move(*normal);
+    t->proxies = ProxyEnv::fromEnvironment();
+    t->done = std::move(done);
+    worker_->submit(std::move(t));
+}
+
+}  // namespace wumble

@@ -1,0 +1,68 @@
+#pragma once
+// fetch_text over libcurl. One worker thread carries every transfer through
+// libcurl's multi interface, so any number of requests can be in flight, a
+// server that never answers holds no thread, and the main thread never waits
+// for the network.
+
+#include "bridge/HostBridge.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wumble {
+
+struct FetchRules {
+    // The URL given must begin with "https://" exactly; redirects may lead
+    // anywhere over http or https.
+    bool httpsOnly = true;
+    // Drop a leading U+FEFF from the decoded body.
+    bool dropBom = false;
+};
+
+// Initialises libcurl for the process. Call once before any other thread
+// starts; later calls do nothing.
+void initNetworking();
+
+// The public root certificate authorities built into the executable (PEM).
+QByteArray builtInRootCertificates();
+
+// Proxy settings read from the environment when a request starts.
+struct ProxyEnv {
+    QByteArray https;    // HTTPS_PROXY, else https_proxy
+    QByteArray http;     // HTTP_PROXY, else http_proxy
+    QByteArray all;      // ALL_PROXY, else all_proxy
+    QByteArray noProxy;  // NO_PROXY, else no_proxy
+
+    static ProxyEnv fromEnvironment();
+    // The proxy for a URL of `scheme` ("https" or "http"); empty for none.
+    QByteArray proxyFor(const std::string& scheme) const;
+};
+
+// Brings a URL into the form sent on the wire: tabs and line breaks removed,
+// surrounding blanks trimmed, backslashes in the path read as slashes, spaces
+// and non-ASCII characters of the path and query percent-encoded, the fragment
+// dropped. Nothing for a URL that is not http or https or has no host.
+std::optional<std::string> normaliseUrl(const QString& url);
+
+class CurlFetcher final : public TextFetcher {
+public:
+    // `caBundle`: PEM root certificates, the only ones trusted.
+    explicit CurlFetcher(QByteArray caBundle, FetchRules rules = {});
+    // Returns without waiting for pending transfers; their answers are dropped.
+    ~CurlFetcher() override;
+
+    // Answers on the worker thread, or at once on the calling thread when the
+    // URL is refused before any network activity.
+    void fetch(const QString& url, AnswerSink done) override;
+
+private:
+    class Worker;
+    FetchRules rules_;
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace wumble

@@ -1,0 +1,48 @@
+#include "view/controls/CloseGlyph.h"
+
+#include "view/controls/Swatches.h"
+#include "view/stage/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace wumble {
+
+namespace {
+
+constexpr Color GLYPH = C("rgba(255,255,255,.6)");
+const QString TIMES = QStringLiteral("\u00d7");
+
+}  // namespace
+
+CloseGlyph::CloseGlyph(QWidget* view)
+    : QAbstractButton(view)
+{
+    setObjectName(QStringLiteral("close"));
+    setFont(monoFont(14, true));
+    setToolTip(QStringLiteral("quit"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    const QSize s = sizeHint();
+    setGeometry(RIGHT - s.width(), TOP, s.width(), s.height());
+    connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
+}
+
+QSize CloseGlyph::sizeHint() const
+{
+    // The box of the glyph as text: its advance by the font's line height.
+    const QFontMetricsF fm(font());
+    return {int(std::ceil(fm.horizontalAdvance(TIMES))), int(std::ceil(fm.height()))};
+}
+
+void CloseGlyph::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(toQColor(GLYPH));
+    p.drawText(QPointF(0, QFontMetricsF(font()).ascent()), TIMES);
+}
+
+}  // namespace wumble

@@ -1,0 +1,56 @@
+#pragma once
+// The drag strip `drag`: a band along the window's top edge. A press of the
+// primary button on it moves the window with the pointer until the button is
+// released, by the system's move or by hand (see WindowMove.h). While the
+// pointer is in the window it shows three dots as a grip.
+
+#include "view/controls/WindowMove.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+#include <optional>
+
+namespace wumble {
+
+class DragStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int HEIGHT = 18;
+
+    explicit DragStrip(QWidget* view);
+
+    // Whether the pointer is in the window (the dots show only then).
+    void setHover(bool inside);
+    bool hover() const { return hover_; }
+
+    // Whether a press at `viewPos` (in the view's coordinates) lands on the
+    // strip itself rather than on an overlay above it. Such a press is the
+    // strip's alone: the view's own pointer handling must not see it.
+    bool takesPressAt(QPointF viewPos) const;
+
+    // True from a press that moves the window by hand until its end.
+    bool movingByHand() const { return manual_; }
+    // Overrides the mode chosen for the platform (tests).
+    void setMoveMode(MoveMode m) { forced_ = m; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void endMove() { manual_ = false; }
+
+    bool hover_ = false;
+    std::optional<MoveMode> forced_;
+    bool manual_ = false;
+    QPoint startPos_;       // window position at the press
+    QPointF pressGlobal_;  // pointer position on the screen at the press
+};
+
+}  // namespace wumble

@@ -1,0 +1,84 @@
+#pragma once
+// The two tool columns: `uiL` with the design swatches, the fur swatches and
+// the editor button; `uiR` with the scene and weather swatches. They show
+// only while the pointer is in the window (the owner calls setShown).
+
+#include "view/controls/Looks.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QWidget>
+
+namespace wumble {
+
+// A swatch or the editor button: a 2-pixel light border around a face image
+// that fills the interior pixel for pixel (scaled by nearest neighbour when
+// the window is scaled). Transparent face pixels show what lies behind.
+class FaceButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    FaceButton(QSize outer, QImage face, const QString& tooltip, QWidget* parent);
+    QSize sizeHint() const override { return outer_; }
+    const QImage& face() const { return face_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QSize outer_;
+    QImage face_;
+};
+
+// One column: a translucent dark box with rounded corners and its items
+// stacked inside.
+class ToolColumn : public QWidget {
+    Q_OBJECT
+public:
+    ToolColumn(const QString& id, QWidget* parent);
+    void addButton(FaceButton* b);
+    void addSpacer();
+    // Places the column with its top edge at `top` and its left (or right)
+    // edge at `x`, and its items inside it.
+    void place(int top, int x, bool anchorRight);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QList<QWidget*> items_;  // null for a spacer
+};
+
+class ToolColumns : public QObject {
+    Q_OBJECT
+public:
+    // Builds both columns as children of `view`, hidden.
+    explicit ToolColumns(QWidget* view);
+
+    ToolColumn* left() const { return left_; }
+    ToolColumn* right() const { return right_; }
+    FaceButton* swatch(LookField field, int index) const;
+    FaceButton* editorButton() const { return editor_; }
+
+    void setShown(bool shown);
+
+signals:
+    void swatchClicked(wumble::LookField field, int index);
+    void editorClicked();
+
+private:
+    void addSwatches(ToolColumn* column, LookField field);
+
+    ToolColumn* left_ = nullptr;
+    ToolColumn* right_ = nullptr;
+    FaceButton* editor_ = nullptr;
+    struct Entry {
+        LookField field;
+        int index;
+        FaceButton* button;
+    };
+    QList<Entry> swatches_;
+};
+
+}  // namespace wumble

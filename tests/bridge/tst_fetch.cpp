@@ -1,0 +1,521 @@
+// fetch_text end to end: the command dispatch, the libcurl fetcher against
+// local HTTPS, HTTP and proxy servers, and the view's fetchText.
+#include "bridge/CurlFetcher.h"
+#include "bridge/HostBridge.h"
+#include "view/FetchText.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+using namespace wumble;
+
+namespace {
+
+const char* const PROXY_VARS[] = {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy",
+                                  "ALL_PROXY",   "all_proxy",   "NO_PROXY",   "no_proxy"};
+
+// A TCP socket listening on a free port of 127.0.0.1 that never accepts: the
+// kernel completes connections to it, and nothing ever answers.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 16) == 0
+            && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    int port() const { return port_; }
+    // Whether a connection is waiting in the queue.
+    bool connected() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A port that refuses connections: bound once, then released.
+int deadPort()
+{
+    SilentListener l;
+    return l.port();
+}
+
+// Sets environment variables for one test and puts the old values back.
+class EnvScope {
+public:
+    void set(const char* name, const QByteArray& value)
+    {
+        if (!saved_.contains(name))
+            saved_.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        for (auto it = saved_.cbegin(); it != saved_.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> saved_;
+};
+
+// Records what reaches it and answers nothing.
+class SpyFetcher final : public TextFetcher {
+public:
+    void fetch(const QString& url, AnswerSink) override { urls << url; }
+    QStringList urls;
+};
+
+// One request in flight through a bridge; `answer` fills in on the main thread.
+struct Pending {
+    QObject context;
+    std::optional<BridgeAnswer> answer;
+    int calls = 0;
+
+    void start(HostBridge& bridge, const QString& name, const QVariantMap& args)
+    {
+        bridge.invoke(name, args, &context, [this](const BridgeAnswer& a) {
+            answer = a;
+            ++calls;
+        });
+    }
+    bool wait(int ms = 10000)
+    {
+        return QTest::qWaitFor([this] { return answer.has_value(); }, ms);
+    }
+};
+
+bool run(QString program, const QStringList& args, const QString& dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+class TstFetch : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QProcess servers_;
+    int httpsPort_ = 0, httpPort_ = 0, proxyPort_ = 0;
+    QByteArray testCa_;
+    std::unique_ptr<CommandBridge> bridge_;
+
+    QString https(const QString& path) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(httpsPort_).arg(path);
+    }
+    QString http(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(httpPort_).arg(path);
+    }
+    std::optional<BridgeAnswer> fetch(const QString& url, HostBridge* bridge = nullptr)
+    {
+        Pending p;
+        p.start(bridge ? *bridge : *bridge_, QStringLiteral("fetch_text"), {{QStringLiteral("url"), url}});
+        p.wait();
+        return p.answer;
+    }
+    // The proxy's log lines written since the last call. The proxy logs a
+    // request before passing it on, so its line is in the pipe before the
+    // answer arrives.
+    QStringList proxyLog()
+    {
+        servers_.waitForReadyRead(20);
+        QStringList lines;
+        for (const QByteArray& l : servers_.readAllStandardOutput().split('\n')) {
+            if (!l.isEmpty())
+                lines << QString::fromUtf8(l);
+        }
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* v : PROXY_VARS)
+            qunsetenv(v);
+        QVERIFY(dir_.isValid());
+        const QString d = dir_.path();
+        // A test authority and a server certificate for 127.0.0.1 signed by it.
+        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        QVERIFY(run(QStringLiteral("openssl"),
+                    QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                        + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "30", "-subj",
+                                      "/CN=wumble test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                                      "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+                    d));
+        QVERIFY(run(QStringLiteral("openssl"),
+                    QStringList{QStringLiteral("req")} + ec
+                        + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
+                    d));
+        QFile ext(d + QStringLiteral("/server.ext"));
+        QVERIFY(ext.open(QIODevice::WriteOnly));
+        ext.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                  "extendedKeyUsage=serverAuth\n");
+        ext.close();
+        QVERIFY(run(QStringLiteral("openssl"),
+                    {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                     "-out", "server.pem", "-days", "30", "-extfile", "server.ext"},
+                    d));
+        QFile ca(d + QStringLiteral("/ca.pem"));
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        testCa_ = ca.readAll();
+
+        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fetch_servers.py");
+        servers_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        servers_.start(QStringLiteral("/usr/bin/python3"),
+                       {script, d + QStringLiteral("/server.pem"), d + QStringLiteral("/server.key")});
+        QVERIFY(servers_.waitForStarted());
+        QVERIFY(QTest::qWaitFor([this] { return servers_.canReadLine(); }, 15000));
+        const QList<QByteArray> ports = servers_.readLine().trimmed().split(' ');
+        QCOMPARE(ports.size(), 4);
+        httpsPort_ = ports[1].toInt();
+        httpPort_ = ports[2].toInt();
+        proxyPort_ = ports[3].toInt();
+
+        bridge_ = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+    }
+
+    void cleanupTestCase()
+    {
+        bridge_.reset();
+        servers_.closeWriteChannel();
+        if (!servers_.waitForFinished(5000)) {
+            servers_.kill();
+            servers_.waitForFinished();
+        }
+    }
+
+    void bodies_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("200") << "/ok" << "hello";
+        QTest::newRow("404 is a success") << "/missing" << "not here";
+        QTest::newRow("500 is a success") << "/error" << "broken";
+        QTest::newRow("E9 between letters, latin-1 declared") << "/e9" << QStringLiteral("a\uFFFDb");
+        QTest::newRow("leading BOM kept") << "/bom" << QStringLiteral("\uFEFFhi");
+        QTest::newRow("empty body") << "/empty" << "";
+        QTest::newRow("10 redirects followed") << "/redirect/10" << "landed";
+    }
+    void bodies()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        const auto a = fetch(https(path));
+        QVERIFY(a);
+        QVERIFY2(a->ok, qPrintable(a->text));
+        QCOMPARE(a->text, body);
+    }
+
+    // Each failure is answered with one line that never repeats the URL.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("url");   // {https}, {silent}, {dead}: ports filled in
+        QTest::addColumn<QString>("text");  // the exact answer, or empty for any other
+        QTest::newRow("11th redirect") << "https://127.0.0.1:{https}/redirect/11?key=SECRET" << "";
+        QTest::newRow("upper-case scheme") << "HTTPS://127.0.0.1:{silent}/SECRET" << "https only";
+        QTest::newRow("plain http") << "http://127.0.0.1:{silent}/SECRET" << "https only";
+        QTest::newRow("space before") << " https://127.0.0.1:{silent}/SECRET" << "https only";
+        QTest::newRow("too short") << "https:/" << "https only";
+        QTest::newRow("https:// alone") << "https://" << "";
+        QTest::newRow("port out of range") << "https://127.0.0.1:99999/SECRET" << "";
+        QTest::newRow("connection refused") << "https://127.0.0.1:{dead}/SECRET" << "";
+    }
+    void failures()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, text);
+        SilentListener listener;
+        url.replace(QLatin1String("{https}"), QString::number(httpsPort_))
+            .replace(QLatin1String("{silent}"), QString::number(listener.port()))
+            .replace(QLatin1String("{dead}"), QString::number(deadPort()));
+        const auto a = fetch(url);
+        QVERIFY(a);
+        QVERIFY(!a->ok);
+        if (text.isEmpty())
+            QVERIFY2(!a->text.isEmpty() && a->text != QLatin1String("https only"), qPrintable(a->text));
+        else
+            QCOMPARE(a->text, text);
+        QVERIFY(!a->text.contains(QLatin1Char('\n')));
+        QVERIFY(!a->text.contains(QLatin1String("SECRET")));
+        QVERIFY(!a->text.contains(QLatin1String("127.0.0.1")));
+        // Refused before any connection: the listener's queue stays empty.
+        QTest::qWait(100);
+        QVERIFY2(!listener.connected(), "a refused URL opened a connection");
+    }
+
+    void requestAsReceived()
+    {
+        const auto a = fetch(https(QStringLiteral("/headers")));
+        QVERIFY(a && a->ok);
+        QStringList lines = a->text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeFirst(), QStringLiteral("GET /headers HTTP/1.1"));
+        const QString tls = lines.takeLast();
+        QVERIFY2(tls == QLatin1String("tls: TLSv1.3") || tls == QLatin1String("tls: TLSv1.2"), qPrintable(tls));
+        QCOMPARE(lines.takeLast(), QStringLiteral("alpn: http/1.1"));
+        QCOMPARE(lines, (QStringList{QStringLiteral("host: 127.0.0.1:%1").arg(httpsPort_),
+                                     QStringLiteral("accept: */*")}));
+    }
+
+    // The shipped program trusts only its built-in list, whatever the
+    // environment says about certificate stores.
+    void builtInRootsRefuseTestServer()
+    {
+        const QByteArray roots = builtInRootCertificates();
+        QVERIFY(roots.count("-----BEGIN CERTIFICATE-----") > 50);
+        QVERIFY(!roots.contains(testCa_));
+
+        EnvScope env;
+        const QByteArray caFile = (dir_.path() + QStringLiteral("/ca.pem")).toUtf8();
+        env.set("SSL_CERT_FILE", caFile);
+        env.set("SSL_CERT_DIR", dir_.path().toUtf8());
+        env.set("CURL_CA_BUNDLE", caFile);
+        CommandBridge shipped(std::make_shared<CurlFetcher>(roots));
+        const auto a = fetch(https(QStringLiteral("/ok")), &shipped);
+        QVERIFY(a);
+        QVERIFY(!a->ok);
+        QVERIFY(a->text.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
+                || a->text.contains(QLatin1String("SSL"), Qt::CaseInsensitive));
+    }
+
+    void answersInCompletionOrder_data()
+    {
+        QTest::addColumn<bool>("secondFirst");
+        QTest::newRow("second request answers first") << true;
+        QTest::newRow("first request answers first") << false;
+    }
+    void answersInCompletionOrder()
+    {
+        QFETCH(bool, secondFirst);
+        const QString tag = QString::number(QRandomGenerator::global()->generate());
+        const QString a = QStringLiteral("a") + tag, b = QStringLiteral("b") + tag;
+        QStringList order;
+        QObject ctx;
+        for (const QString& key : {a, b}) {
+            bridge_->invoke(QStringLiteral("fetch_text"), {{QStringLiteral("url"), https(QStringLiteral("/hold/") + key)}},
+                            &ctx, [&order](const BridgeAnswer& r) { order << r.text; });
+        }
+        QTest::qWait(50);
+        QVERIFY(order.isEmpty());
+        const QString first = secondFirst ? b : a, second = secondFirst ? a : b;
+        QVERIFY(fetch(https(QStringLiteral("/release/") + first))->ok);
+        QTRY_COMPARE(order, QStringList{first});
+        QVERIFY(fetch(https(QStringLiteral("/release/") + second))->ok);
+        QTRY_COMPARE(order, (QStringList{first, second}));
+    }
+
+    // A server that takes the connection and never answers holds up nothing,
+    // and dropping the fetcher does not wait for it.
+    void silentServerBlocksNothing()
+    {
+        SilentListener listener;
+        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+        Pending stuck;
+        stuck.start(*bridge, QStringLiteral("fetch_text"),
+                    {{QStringLiteral("url"), QStringLiteral("https://127.0.0.1:%1/").arg(listener.port())}});
+        QTRY_VERIFY(listener.connected());
+        for (int i = 0; i < 3; ++i) {
+            const auto a = fetch(https(QStringLiteral("/ok")), bridge.get());
+            QVERIFY(a && a->ok);
+        }
+        QVERIFY(!stuck.answer);
+        bridge.reset();
+        QTest::qWait(50);
+        QCOMPARE(stuck.calls, 0);
+    }
+
+    void proxies_data()
+    {
+        QTest::addColumn<QStringList>("env");  // NAME=value; {proxy} and {dead} filled in
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("log");  // what the proxy sees; {https} and {http} filled in
+
+        QTest::newRow("HTTPS_PROXY before https_proxy")
+            << QStringList{"HTTPS_PROXY=http://{proxy}", "https_proxy=http://{dead}"} << "/ok"
+            << QStringList{"CONNECT 127.0.0.1:{https}"};
+        QTest::newRow("https_proxy alone") << QStringList{"https_proxy=http://{proxy}"} << "/ok"
+                                           << QStringList{"CONNECT 127.0.0.1:{https}"};
+        QTest::newRow("ALL_PROXY without a specific one")
+            << QStringList{"ALL_PROXY=http://{proxy}", "HTTP_PROXY=http://{dead}"} << "/ok"
+            << QStringList{"CONNECT 127.0.0.1:{https}"};
+        QTest::newRow("NO_PROXY host reached directly")
+            << QStringList{"HTTPS_PROXY=http://{dead}", "NO_PROXY=localhost,127.0.0.1"} << "/ok" << QStringList{};
+        QTest::newRow("NO_PROXY before no_proxy")
+            << QStringList{"HTTPS_PROXY=http://{proxy}", "NO_PROXY=example.invalid", "no_proxy=127.0.0.1"} << "/ok"
+            << QStringList{"CONNECT 127.0.0.1:{https}"};
+        QTest::newRow("plain-http redirect target takes HTTP_PROXY")
+            << QStringList{"HTTPS_PROXY=http://{proxy}", "HTTP_PROXY=http://{proxy}", "http_proxy=http://{dead}"}
+            << "/to-plain" << QStringList{"CONNECT 127.0.0.1:{https}", "GET http://127.0.0.1:{http}/ok"};
+        QTest::newRow("plain-http redirect target ignores HTTPS_PROXY")
+            << QStringList{"HTTPS_PROXY=http://{proxy}"} << "/to-plain"
+            << QStringList{"CONNECT 127.0.0.1:{https}"};
+    }
+    void proxies()
+    {
+        QFETCH(QStringList, env);
+        QFETCH(QString, path);
+        QFETCH(QStringList, log);
+        const QString proxy = QStringLiteral("127.0.0.1:%1").arg(proxyPort_);
+        const QString dead = QStringLiteral("127.0.0.1:%1").arg(deadPort());
+        proxyLog();
+        EnvScope scope;
+        for (QString e : env) {
+            e.replace(QLatin1String("{proxy}"), proxy).replace(QLatin1String("{dead}"), dead);
+            const qsizetype eq = e.indexOf(QLatin1Char('='));
+            scope.set(e.left(eq).toLatin1().constData(), e.mid(eq + 1).toUtf8());
+        }
+        const auto a = fetch(https(path));
+        QVERIFY(a);
+        QVERIFY2(a->ok, qPrintable(a->text));
+        QCOMPARE(a->text, QStringLiteral("hello"));
+        for (QString& l : log)
+            l.replace(QLatin1String("{https}"), QString::number(httpsPort_))
+                .replace(QLatin1String("{http}"), QString::number(httpPort_));
+        QCOMPARE(proxyLog(), log);
+    }
+
+    void commandChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QStringList>("mentions");
+        const QVariantMap url{{QStringLiteral("url"), QStringLiteral("https://example.invalid/")}};
+        QTest::newRow("unknown command") << "fetch_html" << url << QStringList{"unknown", "fetch_html"};
+        QTest::newRow("empty command name") << "" << url << QStringList{"unknown"};
+        QTest::newRow("missing url") << "fetch_text" << QVariantMap{{QStringLiteral("uri"), QStringLiteral("x")}}
+                                     << QStringList{"`url`", "fetch_text"};
+        QTest::newRow("url not a text") << "fetch_text" << QVariantMap{{QStringLiteral("url"), 42}}
+                                        << QStringList{"`url`", "fetch_text"};
+    }
+    void commandChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, args);
+        QFETCH(QStringList, mentions);
+        auto spy = std::make_shared<SpyFetcher>();
+        CommandBridge bridge(spy);
+        Pending p;
+        p.start(bridge, name, args);
+        QVERIFY(!p.answer);  // answered as an event, never inside invoke
+        QVERIFY(p.wait());
+        QVERIFY(!p.answer->ok);
+        for (const QString& m : mentions)
+            QVERIFY2(p.answer->text.contains(m), qPrintable(p.answer->text));
+        QVERIFY(spy->urls.isEmpty());
+    }
+
+    // An answer for a caller that is gone is dropped on the main thread.
+    void answerForDeletedCaller()
+    {
+        const QString key = QStringLiteral("gone") + QString::number(QRandomGenerator::global()->generate());
+        int calls = 0;
+        {
+            QObject ctx;
+            bridge_->invoke(QStringLiteral("fetch_text"), {{QStringLiteral("url"), https(QStringLiteral("/hold/") + key)}},
+                            &ctx, [&calls](const BridgeAnswer&) { ++calls; });
+        }
+        QVERIFY(fetch(https(QStringLiteral("/release/") + key))->ok);
+        QVERIFY(fetch(https(QStringLiteral("/ok")))->ok);  // the held answer came first
+        QTest::qWait(50);
+        QCOMPARE(calls, 0);
+    }
+
+    void viewFetchText_data()
+    {
+        QTest::addColumn<bool>("withBridge");
+        QTest::addColumn<QString>("url");  // {https} and {http}: the servers
+        QTest::addColumn<QVariant>("result");  // the text, or invalid for a failure
+        QTest::newRow("host: body") << true << "{https}/ok" << QVariant(QStringLiteral("hello"));
+        QTest::newRow("host: BOM kept") << true << "{https}/bom" << QVariant(QStringLiteral("\uFEFFhi"));
+        QTest::newRow("host: failure") << true << "{http}/ok" << QVariant();
+        QTest::newRow("stand-alone: plain http, BOM dropped") << false << "{http}/bom" << QVariant(QStringLiteral("hi"));
+        QTest::newRow("stand-alone: 404 body") << false << "{http}/missing" << QVariant(QStringLiteral("not here"));
+        QTest::newRow("stand-alone: redirects") << false << "{http}/redirect/3" << QVariant(QStringLiteral("landed"));
+        QTest::newRow("stand-alone: untrusted certificate") << false << "{https}/ok" << QVariant();
+        QTest::newRow("stand-alone: not http") << false << "ftp://127.0.0.1/" << QVariant();
+    }
+    void viewFetchText()
+    {
+        QFETCH(bool, withBridge);
+        QFETCH(QString, url);
+        QFETCH(QVariant, result);
+        url.replace(QLatin1String("{https}"), https({})).replace(QLatin1String("{http}"), http({}));
+        QObject ctx;
+        std::optional<FetchResult> got;
+        fetchText(withBridge ? bridge_.get() : nullptr, &ctx, url, [&got](const FetchResult& r) { got = r; });
+        QVERIFY(!got);
+        QVERIFY(QTest::qWaitFor([&got] { return got.has_value(); }, 10000));
+        if (result.isValid()) {
+            QVERIFY(got->has_value());
+            QCOMPARE(**got, result.toString());
+        } else {
+            QVERIFY(!got->has_value());
+        }
+    }
+
+    void urlForm_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("wire");  // empty: refused
+        QTest::newRow("plain") << "https://example.com/a/b?c=d" << "https://example.com/a/b?c=d";
+        QTest::newRow("no path") << "https://example.com" << "https://example.com/";
+        QTest::newRow("spaces and accents encoded") << "https://example.com/a b/é?q=x y"
+                                                    << "https://example.com/a%20b/%C3%A9?q=x%20y";
+        QTest::newRow("existing escapes kept") << "https://example.com/%40x%zz" << "https://example.com/%40x%zz";
+        QTest::newRow("fragment dropped") << "https://example.com/p#frag" << "https://example.com/p";
+        QTest::newRow("tabs and newlines removed") << "https://exa\tmple.com/p\n" << "https://example.com/p";
+        QTest::newRow("trailing blanks trimmed") << "https://example.com/p  " << "https://example.com/p";
+        QTest::newRow("backslash in path") << "https://example.com\\a\\b" << "https://example.com/a/b";
+        QTest::newRow("upper-case scheme") << "HTTP://example.com/" << "http://example.com/";
+        QTest::newRow("no host") << "https://" << "";
+        QTest::newRow("port out of range") << "https://example.com:70000/" << "";
+        QTest::newRow("other scheme") << "ftp://example.com/" << "";
+        QTest::newRow("no scheme") << "example.com/" << "";
+    }
+    void urlForm()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, wire);
+        const std::optional<std::string> got = normaliseUrl(url);
+        if (wire.isEmpty())
+            QVERIFY(!got);
+        else
+            QCOMPARE(got ? QString::fromStdString(*got) : QStringLiteral("(refused)"), wire);
+    }
+};
+
+QTEST_MAIN(TstFetch)
+#include "tst_fetch.moc"

@@ -1,0 +1,162 @@
+// The editor's logic without widgets: splitting and trimming voice lines,
+// and what save and reset make of the live settings, step by step.
+#include "support/FakeTime.h"
+#include "view/PetCore.h"
+#include "view/editor/Editor.h"
+#include "view/settings/LiveSettings.h"
+#include "view/settings/SettingsStore.h"
+#include "view/speech/Phrases.h"
+
+#include <QtTest>
+
+using namespace wumble;
+using namespace wumble::test;
+
+namespace {
+
+// A started core whose window hooks write what they are asked to do into a
+// log, with the store's state at each step.
+struct LoggedCore {
+    FakeTime time;
+    ScriptedRandom rng;
+    MemoryStore store;
+    QStringList log;
+    PetCore core{time, rng, time, store, nullptr, hooks()};
+
+    LoggedCore()
+    {
+        store.values = {{"phrases", R"(["one","two"])"}, {"catName", "tom"}, {"icsUrl", "https://c/x.ics"}};
+        core.start();
+        log.clear();
+    }
+    ViewHooks hooks()
+    {
+        ViewHooks h;
+        h.surfaceChanged = [this] { log << "draw"; };
+        h.showBubbleText = [this](const QString& t) { log << "bubble " + t; };
+        h.hideBubble = [this] { log << "hide bubble"; };
+        return h;
+    }
+};
+
+}  // namespace
+
+class TstEditorLogic : public QObject {
+    Q_OBJECT
+private slots:
+    void splitVoiceLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+        QTest::newRow("CR LF is one break") << "a\r\nb" << QStringList{"a", "b"};
+        QTest::newRow("lone CR") << "a\rb" << QStringList{"a", "b"};
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << QStringList{"a", "b"};
+        QTest::newRow("blank lines dropped") << "\n\na\n \t \n\nb\n\n" << QStringList{"a", "b"};
+        QTest::newRow("spaces around trimmed, inside kept") << "  sun  spot \n\tzzz\t" << QStringList{"sun  spot", "zzz"};
+        QTest::newRow("duplicates kept in order") << "b\na\nb" << QStringList{"b", "a", "b"};
+        QTest::newRow("other blanks trimmed")
+            << QStringLiteral("\u00a0mew\u3000\n\ufeffpurr\u2028\n\u000b\u000c") << QStringList{"mew", "purr"};
+        QTest::newRow("line separator inside is no break")
+            << QStringLiteral("a\u2028b") << QStringList{QStringLiteral("a\u2028b")};
+        QTest::newRow("next line (U+0085) is text") << QStringLiteral("\u0085") << QStringList{QStringLiteral("\u0085")};
+        QTest::newRow("only blanks") << " \n\r\n\t" << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void splitVoiceLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(wumble::splitVoiceLines(text), lines);
+    }
+
+    void applyEdits_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::addColumn<QString>("catName");
+        QTest::addColumn<QString>("icsUrl");
+        QTest::newRow("blank lines give the defaults")
+            << " \n \n" << "tom" << "" << true << DEFAULT_PHRASES() << "tom" << "";
+        QTest::newRow("blank name gives wumble") << "hi" << " \t " << "" << true << QStringList{"hi"} << "wumble" << "";
+        QTest::newRow("name and url trimmed")
+            << "hi" << "  tom cat " << "\u00a0https://x/y.ics\n" << false << QStringList{"hi"} << "tom cat"
+            << "https://x/y.ics";
+    }
+    void applyEdits()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(bool, smart);
+        ViewState s;
+        s.PHRASES = {"old"};
+        s.CAT_NAME = "old";
+        s.ICS_URL = "https://old";
+        s.SMART_ON = !smart;
+        wumble::applyEdits(s, {lines, name, url, smart});
+        QTEST(s.PHRASES, "phrases");
+        QTEST(s.CAT_NAME, "catName");
+        QTEST(s.ICS_URL, "icsUrl");
+        QCOMPARE(s.SMART_ON, smart);
+    }
+
+    void fieldsFromLiveAndReset()
+    {
+        ViewState s;
+        s.PHRASES = {"one", "two"};
+        s.CAT_NAME = "tom";
+        s.ICS_URL = "https://cal";
+        s.SMART_ON = false;
+        s.nextEvents = {{"dentist", 0}};
+        s.bg = 2;
+        QCOMPARE(fieldsFromLive(s), (EditorFields{"one\ntwo", "tom", "https://cal", false}));
+        resetLive(s);
+        QCOMPARE(s.PHRASES, DEFAULT_PHRASES());
+        QCOMPARE(s.CAT_NAME, QStringLiteral("wumble"));
+        QVERIFY(s.ICS_URL.isEmpty());
+        QVERIFY(s.nextEvents.isEmpty());
+        QVERIFY(s.SMART_ON);
+        QCOMPARE(s.bg, 2);  // the looks are not settings
+    }
+
+    // Save: live values and store first, then the panel goes, then one
+    // redraw, then a line from the new voice lines for 2500 ms.
+    void saveOrder()
+    {
+        LoggedCore c;
+        c.rng.push(0.99);  // the last of the new lines
+        c.core.saveEdits({" a \n\n b ", "  ", "", false}, [&] {
+            c.log << "panel " + c.store.values.value("phrases") + " " + c.store.values.value("catName") + " "
+                         + c.store.values.value("smartOff");
+        });
+        QCOMPARE(c.log, (QStringList{R"(panel ["a","b"] wumble 1)", "draw", "bubble b"}));
+        QCOMPARE(c.store.values.value("icsUrl", "absent"), QString());
+        c.time.advance(SAVE_BUBBLE_MS - 1);
+        QVERIFY(!c.log.contains("hide bubble"));
+        c.time.advance(1);
+        QCOMPARE(c.log.last(), QStringLiteral("hide bubble"));
+    }
+
+    // Reset: the store's four keys go, the live defaults are set before the
+    // fields show them, then one redraw; no bubble.
+    void resetOrder()
+    {
+        LoggedCore c;
+        c.store.values.insert("smartOff", "1");
+        c.store.values.insert("fact-1-2", "fact");
+        c.core.state().nextEvents = {{"dentist", 0}};
+        c.core.resetEdits([&] {
+            const auto& s = c.core.state();
+            c.log << QString("fields %1 %2 %3").arg(c.store.values.size()).arg(s.CAT_NAME).arg(s.nextEvents.size());
+        });
+        QCOMPARE(c.log, (QStringList{"fields 1 wumble 0", "draw"}));
+        QVERIFY(c.store.values.contains("fact-1-2"));
+    }
+};
+
+QTEST_MAIN(TstEditorLogic)
+#include "tst_editorlogic.moc"
