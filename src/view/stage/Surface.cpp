@@ -1,6 +1,7 @@
 #include "view/stage/Surface.h"
 
 #include "view/stage/QtColor.h"
+#include "view/stage/Round.h"
 
 #include <QPainter>
 #include <QFontMetricsF>
@@ -12,15 +13,19 @@ namespace wumble {
 
 namespace {
 
-inline QRgb blend(QRgb dst, int sr, int sg, int sb, int sa)
+// Nearest 8-bit level of v, halves upward. The blends below are computed in
+// doubles from decimal alphas, so a true half (0.3 * 253 + 0.7 * 68 = 123.5)
+// can land a hair below it; the small slack keeps it a half.
+inline int level(double v) { return int(roundHalfUp(v + 1e-9)); }
+
+inline QRgb blend(QRgb dst, Color c, double a)
 {
-    // Source-over on premultiplied pixels; (s*, sa) are premultiplied 0..255.
-    const int inv = 255 - sa;
-    const int r = sr + (qRed(dst) * inv + 127) / 255;
-    const int g = sg + (qGreen(dst) * inv + 127) / 255;
-    const int b = sb + (qBlue(dst) * inv + 127) / 255;
-    const int a = sa + (qAlpha(dst) * inv + 127) / 255;
-    return qRgba(r, g, b, a);
+    // Source-over of colour c at alpha a (0..1) onto a premultiplied pixel:
+    // each channel is c * a + d * (1 - a), rounded once. Over an opaque pixel
+    // this is the exact blend of the straight colours.
+    const double inv = 1.0 - a;
+    return qRgba(level(c.r * a + qRed(dst) * inv), level(c.g * a + qGreen(dst) * inv),
+                 level(c.b * a + qBlue(dst) * inv), level(255 * a + qAlpha(dst) * inv));
 }
 
 inline bool whole(double v) { return v == std::floor(v); }
@@ -60,14 +65,10 @@ void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
         }
         return;
     }
-    const int sa = int(std::lround(alpha * 255));
-    const int sr = int(std::lround(c.r * alpha));
-    const int sg = int(std::lround(c.g * alpha));
-    const int sb = int(std::lround(c.b * alpha));
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
         for (int x = x0; x < x1; ++x)
-            row[x] = blend(row[x], sr, sg, sb, sa);
+            row[x] = blend(row[x], c, alpha);
     }
 }
 
@@ -92,11 +93,7 @@ void Surface::fillCoverage(double x, double y, double w, double h, Color c, doub
                 row[px] = qRgba(c.r, c.g, c.b, 255);
                 continue;
             }
-            const int sa = int(std::lround(a * 255));
-            if (sa == 0)
-                continue;
-            row[px] = blend(row[px], int(std::lround(c.r * a)), int(std::lround(c.g * a)),
-                            int(std::lround(c.b * a)), sa);
+            row[px] = blend(row[px], c, a);
         }
     }
 }

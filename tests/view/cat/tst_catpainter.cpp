@@ -776,33 +776,34 @@ private slots:
     void referencePictures_data()
     {
         QTest::addColumn<Setup>("setup");
+        QTest::addColumn<bool>("inRoom");  // over the room scene, else over plain teal
         QTest::newRow("idle-a") << Setup([](ViewState& s, qint64&) {
             s.mouseIn = true;
             s.pupil = {1, -1};
-        });
+        }) << false;
         QTest::newRow("idle-b") << Setup([](ViewState& s, qint64&) {
             s.design = 1;
             s.cat = 1;
             s.frame = 1;
-        });
+        }) << false;
         QTest::newRow("blink") << Setup([](ViewState& s, qint64&) {
             s.design = 2;
             s.cat = 2;
             s.blink = 1;
             s.mouseIn = true;
-        });
+        }) << false;
         QTest::newRow("pet-beat-0") << Setup([](ViewState& s, qint64& now) {
             s.cat = 3;
             s.petUntil = now + 900;
             s.petLean = 1;
             s.hearts = {Heart{180, 120, -1.5, 34}, Heart{171.3, 96.6, -1.2, 12}};
-        });
+        }) << false;
         QTest::newRow("pet-beat-1") << Setup([](ViewState& s, qint64& now) {
             now += 250;
             s.petUntil = now + 900;
             s.petLean = -1;
             s.hearts = {Heart{140.5, 110.25, -1.9, 25}};
-        });
+        }) << false;
         QTest::newRow("carried") << Setup([](ViewState& s, qint64&) {
             s.carried = true;
             s.liftY = -26;
@@ -812,20 +813,31 @@ private slots:
             s.stretch = 0.5;
             s.mouseIn = true;
             s.pupil = {-1, 1};
-        });
+        }) << false;
         QTest::newRow("landing") << Setup([](ViewState& s, qint64& now) {
             s.design = 2;
             s.landSq = 0.71;
             s.landUntil = now + 320;
-        });
+        }) << false;
+        // The ground shadows over the rug, the sprite over the wall.
+        QTest::newRow("in-room") << Setup([](ViewState&, qint64&) {}) << true;
     }
+
     void referencePictures()
     {
         QFETCH(Setup, setup);
+        QFETCH(bool, inRoom);
         ViewState s = idle();
         qint64 now = NOW;
         setup(s, now);
-        const QImage got = render(s, now).image().convertToFormat(QImage::Format_ARGB32);
+        Surface out;
+        if (inRoom) {
+            BACKGROUNDS[0](out, 0, 0);
+            paintCat(out, s, now);
+        } else {
+            out = render(s, now);
+        }
+        const QImage got = out.image().convertToFormat(QImage::Format_ARGB32);
 
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         const QString path = qEnvironmentVariable("WUMBLE_SOURCE_DIR") + QStringLiteral("/tests/view/cat/ref/") + name + ".png";

@@ -47,27 +47,38 @@ private slots:
 
     void sourceOverBlend_data()
     {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QString>("fill");
         QTest::addColumn<double>("globalAlpha");
+        QTest::addColumn<double>("left");  // the fill's left edge; pixel 0 is read
         QTest::addColumn<QString>("expected");
-        // rgba(120,150,200,.6) over #000000: 0.6 * colour.
-        QTest::newRow("plain") << 1.0 << "#485a78";
-        // Global alpha 0.5 halves the fill's alpha: 0.3 * colour.
-        QTest::newRow("global alpha") << 0.5 << "#242d3c";
+        // Each channel is round(colour * a + under * (1 - a)), rounded once.
+        QTest::newRow("over black") << "#000000" << "rgba(120,150,200,.6)" << 1.0 << 0.0 << "#485a78";
+        QTest::newRow("global alpha over black") << "#000000" << "rgba(120,150,200,.6)" << 0.5 << 0.0 << "#242d3c";
+        // The ground shadow over the rug: 58*.2 + 224*.8 = 190.8, 45*.2 + 115*.8 = 101,
+        // 38*.2 + 107*.8 = 93.2. Rounding the two parts apart gives #bf655e.
+        QTest::newRow("shadow over rug") << "#e0736b" << "rgba(58,45,38,.2)" << 1.0 << 0.0 << "#bf655d";
+        QTest::newRow("global alpha over rug") << "#e0736b" << "rgba(58,45,38,.4)" << 0.5 << 0.0 << "#bf655d";
+        QTest::newRow("half covered over rug") << "#e0736b" << "rgba(58,45,38,.4)" << 1.0 << 0.5 << "#bf655d";
+        // 253*.3 + 68*.7 = 123.5 exactly, which rounds up (doubles give 123.4999...).
+        QTest::newRow("half rounds up") << "#444444" << "rgba(253,253,253,.3)" << 1.0 << 0.0 << "#7c7c7c";
     }
     void sourceOverBlend()
     {
+        QFETCH(QString, under);
+        QFETCH(QString, fill);
         QFETCH(double, globalAlpha);
+        QFETCH(double, left);
         QFETCH(QString, expected);
+        const auto u = parseColor(under.toStdString());
+        const auto f = parseColor(fill.toStdString());
+        QVERIFY(u && f);
         Surface s;
-        s.fillRect(0, 0, 10, 10, C("#000"));
+        s.fillRect(0, 0, 10, 10, *u);
         s.setGlobalAlpha(globalAlpha);
-        s.fillRect(0, 0, 10, 10, C("rgba(120,150,200,.6)"));
-        const QColor c = s.pixelColor(5, 5);
-        QCOMPARE(c.alpha(), 255);
-        // Within one step of 8-bit rounding per channel.
-        const QColor e(expected);
-        QVERIFY2(qAbs(c.red() - e.red()) <= 1 && qAbs(c.green() - e.green()) <= 1 && qAbs(c.blue() - e.blue()) <= 1,
-                 qPrintable(hex(c)));
+        s.fillRect(left, 0, 10 - left, 10, *f);
+        QCOMPARE(s.pixelColor(0, 5).alpha(), 255);
+        QCOMPARE(pixelHex(s, 0, 5), expected);
     }
 
     void fractionalEdgesCoverProportionally()
@@ -77,10 +88,10 @@ private slots:
         // x 2.5 to 5.25: pixel 2 half covered, 3 and 4 whole, 5 a quarter.
         s.fillRect(2.5, 0, 2.75, 1, C("#fff"));
         QCOMPARE(s.pixelColor(1, 0).red(), 0);
-        QVERIFY(qAbs(s.pixelColor(2, 0).red() - 128) <= 1);
+        QCOMPARE(s.pixelColor(2, 0).red(), 128);  // 127.5, a half rounds up
         QCOMPARE(s.pixelColor(3, 0).red(), 255);
         QCOMPARE(s.pixelColor(4, 0).red(), 255);
-        QVERIFY(qAbs(s.pixelColor(5, 0).red() - 64) <= 1);
+        QCOMPARE(s.pixelColor(5, 0).red(), 64);  // 63.75
         QCOMPARE(s.pixelColor(6, 0).red(), 0);
     }
 
