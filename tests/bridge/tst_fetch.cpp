@@ -193,7 +193,8 @@ private slots:
         QVERIFY(ca.open(QIODevice::ReadOnly));
         testCa_ = ca.readAll();
 
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fetch_servers.py");
+        // From the source tree: __FILE__ is relative when ccache rewrites paths.
+        const QString script = qEnvironmentVariable("WUMBLE_SOURCE_DIR") + QStringLiteral("/tests/bridge/fetch_servers.py");
         servers_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         servers_.start(QStringLiteral("/usr/bin/python3"),
                        {script, d + QStringLiteral("/server.pem"), d + QStringLiteral("/server.key")});
