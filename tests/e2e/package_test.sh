@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack from the build folder, installed with
-# dpkg, the installed /usr/bin/wumble started under Xvfb and openbox until its
-# window shows with the installed 32-pixel icon, then the package is removed
-# again, also when a step fails. Needs root (or sudo without a password); a
-# wumble already on the machine is left alone and the test skipped.
+# The Debian package: built with CPack from the build folder, checked by
+# lintian (no error and no warning), installed with dpkg, the installed
+# /usr/games/wumble started under Xvfb and openbox until its window shows with
+# the installed 32-pixel icon, then the package is removed again, also when a
+# step fails. Installing needs root (or sudo without a password); a wumble
+# already on the machine is left alone. In both cases the install is skipped
+# after the package has been built and linted.
 set -u
 BUILD=${WUMBLE_BINARY_DIR:?}
 APP_ID=io.github.wumble.Wumble
-
-if [ "$(id -u)" -eq 0 ]; then
-  AS_ROOT=()
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-  AS_ROOT=(sudo -n)
-else
-  echo "SKIP: installing the package needs root or sudo without a password"
-  exit 0
-fi
 
 source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
@@ -24,12 +17,58 @@ e2e_enter "$@"
 exec 9>>/tmp/wumble-package-test.lock || fail "cannot open /tmp/wumble-package-test.lock"
 flock -w 300 9 || fail "another package test holds /tmp/wumble-package-test.lock"
 
-if [ -e /usr/bin/wumble ]; then
-  echo "SKIP: /usr/bin/wumble already exists on this machine; leaving it alone"
+# Build the package into the test's own folder.
+cpack --config "$BUILD/CPackConfig.cmake" -B "$E2E_TMP/pkg" >"$E2E_TMP/cpack.log" 2>&1 \
+  || { cat "$E2E_TMP/cpack.log" >&2; fail "cpack"; }
+DEB=$(ls "$E2E_TMP"/pkg/wumble_*.deb 2>/dev/null | head -1)
+[ -n "$DEB" ] || fail "cpack made no wumble_*.deb"
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")
+[ "$(dpkg-deb -f "$DEB" Package)" = wumble ] || fail "package name $(dpkg-deb -f "$DEB" Package)"
+[ "$(dpkg-deb -f "$DEB" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$DEB" Version), build $version"
+depends=$(dpkg-deb -f "$DEB" Depends)
+for d in libsecret-1-0 libqt6widgets6 libcurl4 libc6; do
+  grep -Eq "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
+done
+# The game's section and the game's place agree.
+[ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "package section $(dpkg-deb -f "$DEB" Section)"
+dpkg-deb -c "$DEB" | grep -Eq ' \./usr/games/wumble$' || fail "the package has no /usr/games/wumble"
+dpkg-deb -c "$DEB" | grep -Eq ' \./usr/share/man/man6/wumble\.6\.gz$' || fail "the package has no wumble(6)"
+
+# lintian, the way a distribution checks a package: any error or warning
+# fails the test; its notes are shown but pass.
+LINTED=""
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning --display-info "$DEB" >"$E2E_TMP/lintian.log" 2>&1
+  status=$?
+  grep -v '^running with root privileges' "$E2E_TMP/lintian.log"
+  [ $status = 0 ] || fail "lintian fails the package"
+  ! grep -Eq '^[EW]: ' "$E2E_TMP/lintian.log" || fail "lintian reports errors or warnings"
+  LINTED=1
+fi
+# Said last, after everything else has passed: a SKIP line marks the whole
+# test as skipped.
+lintian_skipped() {
+  [ -n "$LINTED" ] || echo "SKIP: lintian is not installed (bash scripts/install-deps.sh installs it); the package was not linted"
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  AS_ROOT=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  AS_ROOT=(sudo -n)
+else
+  lintian_skipped
+  echo "SKIP: installing the package needs root or sudo without a password"
+  exit 0
+fi
+if [ -e /usr/games/wumble ]; then
+  lintian_skipped
+  echo "SKIP: /usr/games/wumble already exists on this machine; leaving it alone"
   exit 0
 fi
 state=$(dpkg-query -W -f='${db:Status-Status}' wumble 2>/dev/null)
 if [ -n "$state" ] && [ "$state" != not-installed ]; then
+  lintian_skipped
   echo "SKIP: a package wumble is already known to dpkg (state $state); leaving it alone"
   exit 0
 fi
@@ -51,31 +90,18 @@ remove_package() {
 trap 'remove_package; e2e_cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 
-# Build the package into the test's own folder.
-cpack --config "$BUILD/CPackConfig.cmake" -B "$E2E_TMP/pkg" >"$E2E_TMP/cpack.log" 2>&1 \
-  || { cat "$E2E_TMP/cpack.log" >&2; fail "cpack"; }
-DEB=$(ls "$E2E_TMP"/pkg/wumble_*.deb 2>/dev/null | head -1)
-[ -n "$DEB" ] || fail "cpack made no wumble_*.deb"
-
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")
-[ "$(dpkg-deb -f "$DEB" Package)" = wumble ] || fail "package name $(dpkg-deb -f "$DEB" Package)"
-[ "$(dpkg-deb -f "$DEB" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$DEB" Version), build $version"
-depends=$(dpkg-deb -f "$DEB" Depends)
-for d in libsecret-1-0 libqt6widgets6 libcurl4 libc6; do
-  grep -Eq "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
-done
-
 INSTALLED=1
 "${AS_ROOT[@]}" dpkg -i "$DEB" >"$E2E_TMP/install.log" 2>&1 \
   || { cat "$E2E_TMP/install.log" >&2; fail "dpkg -i"; }
-for f in /usr/bin/wumble /usr/share/applications/$APP_ID.desktop /usr/share/metainfo/$APP_ID.metainfo.xml \
+for f in /usr/games/wumble /usr/share/man/man6/wumble.6.gz /usr/share/doc/wumble/copyright \
+         /usr/share/doc/wumble/changelog.gz /usr/share/applications/$APP_ID.desktop /usr/share/metainfo/$APP_ID.metainfo.xml \
          /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,256x256}/apps/$APP_ID.png; do
   [ -e "$f" ] || fail "the package did not install $f"
 done
 
 # The installed program shows its window, with the installed 32-pixel icon
 # as the window icon.
-e2e_start /usr/bin/wumble
+e2e_start /usr/games/wumble
 xprop -id "$WIN" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' | head -1026 >"$E2E_TMP/wm-icon.txt"
 stream -map rgba -storage-type char /usr/share/icons/hicolor/32x32/apps/$APP_ID.png - 2>/dev/null \
   | od -An -v -tu1 -w4 >"$E2E_TMP/png-icon.txt"
@@ -95,7 +121,8 @@ e2e_wait_exit 5
 [ "$APP_STATUS" = 0 ] || fail "the installed program exited with status $APP_STATUS"
 
 remove_package || exit 1
-[ ! -e /usr/bin/wumble ] || fail "/usr/bin/wumble is still there after removing the package"
+[ ! -e /usr/games/wumble ] || fail "/usr/games/wumble is still there after removing the package"
 state=$(dpkg-query -W -f='${db:Status-Status}' wumble 2>/dev/null)
 [ -z "$state" ] || [ "$state" = not-installed ] || fail "package state after removal: $state"
+lintian_skipped
 echo "package test passed"
