@@ -14,7 +14,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
   gdb openssl python3 appstream desktop-file-utils dpkg-dev file
-  lintian python3-debian man-db groff-base  # package, copyright and manual page checks
+  lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks
   tzdata  # fixed time zones in the calendar tests
   clang libclang-rt-dev  # libFuzzer and sanitizers for the calendar fuzz test
 )

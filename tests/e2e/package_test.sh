@@ -32,8 +32,12 @@ for d in libsecret-1-0 libqt6widgets6 libcurl4 libc6; do
 done
 # The game's section and the game's place agree.
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "package section $(dpkg-deb -f "$DEB" Section)"
-dpkg-deb -c "$DEB" | grep -Eq ' \./usr/games/wumble$' || fail "the package has no /usr/games/wumble"
-dpkg-deb -c "$DEB" | grep -Eq ' \./usr/share/man/man6/wumble\.6\.gz$' || fail "the package has no wumble(6)"
+# The documents are looked for in the package, not after installing it: a
+# machine may be set to leave /usr/share/man and /usr/share/doc out.
+dpkg-deb -c "$DEB" >"$E2E_TMP/contents.txt" || fail "dpkg-deb cannot list $DEB"
+for f in /usr/games/wumble /usr/share/man/man6/wumble.6.gz /usr/share/doc/wumble/copyright /usr/share/doc/wumble/changelog.gz; do
+  awk -v f=".$f" '$NF == f { found = 1 } END { exit !found }' "$E2E_TMP/contents.txt" || fail "the package has no $f"
+done
 
 # lintian, the way a distribution checks a package: any error or warning
 # fails the test; its notes are shown but pass.
@@ -93,8 +97,7 @@ trap 'exit 1' INT TERM HUP
 INSTALLED=1
 "${AS_ROOT[@]}" dpkg -i "$DEB" >"$E2E_TMP/install.log" 2>&1 \
   || { cat "$E2E_TMP/install.log" >&2; fail "dpkg -i"; }
-for f in /usr/games/wumble /usr/share/man/man6/wumble.6.gz /usr/share/doc/wumble/copyright \
-         /usr/share/doc/wumble/changelog.gz /usr/share/applications/$APP_ID.desktop /usr/share/metainfo/$APP_ID.metainfo.xml \
+for f in /usr/games/wumble /usr/share/applications/$APP_ID.desktop /usr/share/metainfo/$APP_ID.metainfo.xml \
          /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,256x256}/apps/$APP_ID.png; do
   [ -e "$f" ] || fail "the package did not install $f"
 done
