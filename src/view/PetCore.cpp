@@ -47,6 +47,20 @@ PetCore::PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& sto
     , bridge_(bridge)
     , hooks_(std::move(hooks))
 {
+    // Whenever the keyring's answer comes, before or after start().
+    store_.onLateValue(this, [this](const QString& key, const std::optional<QString>& value) {
+        lateValue(key, value);
+    });
+}
+
+void PetCore::lateValue(const QString& key, const std::optional<QString>& value)
+{
+    // Before start-up the store keeps the value for the start-up read; the
+    // store reports nothing once a save or reset has set the key since.
+    if (!started_ || key != KEY_ICS_URL)
+        return;
+    s_.ICS_URL = value.value_or(QString());
+    loadEvents();
 }
 
 void PetCore::start()
@@ -133,9 +147,11 @@ void PetCore::fetchText(const QString& url, FetchCallback done)
     wumble::fetchText(bridge_, this, url, std::move(done));
 }
 
-void PetCore::showBubble(const QString& text, qint64 ms)
+void PetCore::showBubble(const QString& text, qint64 ms, bool abovePanel)
 {
-    if (hooks_.showBubbleText)
+    if (abovePanel && hooks_.showBubbleAbovePanel)
+        hooks_.showBubbleAbovePanel(text);
+    else if (hooks_.showBubbleText)
         hooks_.showBubbleText(text);
     // Only the latest bubble's timer may hide it.
     if (s_.bubbleTid)
@@ -172,28 +188,45 @@ void PetCore::stepScene()
     draw();
 }
 
-void PetCore::saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel)
+bool PetCore::saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel)
 {
-    // 1-5: the fields become the live settings, and all four are stored.
-    applyEdits(s_, fields);
-    saveSettings(store_, s_.PHRASES, s_.CAT_NAME, s_.ICS_URL, s_.SMART_ON);
+    // 1-5: the fields become the live settings, and all four are stored. A
+    // calendar field the user left alone keeps the live URL; it is not
+    // written while the store could not read what it holds (the keyring has
+    // not answered yet), so a save of another field never erases it.
+    EditorFields f = fields;
+    if (!f.icsUrlEdited)
+        f.icsUrl = s_.ICS_URL;
+    applyEdits(s_, f);
+    const bool writeUrl = f.icsUrlEdited || store_.knows(KEY_ICS_URL);
+    const bool stored = saveSettings(store_, s_.PHRASES, s_.CAT_NAME,
+                                     writeUrl ? std::optional<QString>(s_.ICS_URL) : std::nullopt, s_.SMART_ON);
     // 6: the calendar reloads on its own time (an empty URL empties it now).
     loadEvents();
     // 7-9: the panel goes, the nameplate shows the new name, and the cat
-    // says one of its new lines where the panel was.
+    // says one of its new lines where the panel was; or, when something
+    // was not stored, or the calendar address will not be read, says so.
     if (hidePanel)
         hidePanel();
     draw();
-    showBubble(randPhrase(), SAVE_BUBBLE_MS);
+    const QString line = !stored ? NOT_STORED_LINE.toString()
+                         : !calendarUrlReadable(s_.ICS_URL) ? HTTPS_ONLY_LINE.toString()
+                                                            : randPhrase();
+    showBubble(line, SAVE_BUBBLE_MS);
+    return stored;
 }
 
-void PetCore::resetEdits(const std::function<void()>& showDefaults)
+bool PetCore::resetEdits(const std::function<void()>& showDefaults)
 {
-    resetSettings(store_);
+    const bool stored = resetSettings(store_);
     resetLive(s_);
     if (showDefaults)
         showDefaults();
     draw();
+    // The panel stays open: a reset that could not be stored is said above it.
+    if (!stored)
+        showBubble(NOT_STORED_LINE.toString(), SAVE_BUBBLE_MS, true);
+    return stored;
 }
 
 void PetCore::carrySample()

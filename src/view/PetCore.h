@@ -25,6 +25,9 @@ class SettingsStore;
 struct ViewHooks {
     std::function<void()> surfaceChanged;                     // repaint the window
     std::function<void(const QString&)> showBubbleText;       // show the bubble with a text
+    // Show the bubble with a text above the editor panel, for a line the user
+    // must see while the panel is open; the next showBubbleText puts it back.
+    std::function<void(const QString&)> showBubbleAbovePanel;
     std::function<void()> hideBubble;
     std::function<std::optional<QPointF>()> windowPosition;  // screen position, logical pixels
 };
@@ -56,7 +59,8 @@ public:
     void fetchText(const QString& url, FetchCallback done);
 
     // Speech: the bubble, voice lines and the chatter chain.
-    void showBubble(const QString& text, qint64 ms);
+    // `abovePanel`: over an open editor panel (the bubble lies under it).
+    void showBubble(const QString& text, qint64 ms, bool abovePanel = false);
     QString randPhrase();
     void speak();
 
@@ -80,13 +84,17 @@ public:
 
     // The editor's save and reset, step by step. The callbacks are the
     // panel's own steps: hiding it (save), showing the defaults in its
-    // fields (reset).
-    void saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
-    void resetEdits(const std::function<void()>& showDefaults);
+    // fields (reset). What the store could not keep still holds for this
+    // run, and the cat says so. Both return whether everything was stored.
+    bool saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
+    bool resetEdits(const std::function<void()>& showDefaults);
 
     int drawCount() const { return drawCount_; }
 
 private:
+    // A stored calendar URL that the store could read only after start-up.
+    void lateValue(const QString& key, const std::optional<QString>& value);
+
     Clock& clock_;
     Random& rng_;
     Scheduler& sched_;

@@ -26,7 +26,14 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
 
     ViewHooks hooks;
     hooks.surfaceChanged = [this] { update(); };
-    hooks.showBubbleText = [this](const QString& text) { bubble_->showText(text); };
+    hooks.showBubbleText = [this](const QString& text) {
+        bubble_->stackUnder(tools_->left());  // back in its place after a line above the panel
+        bubble_->showText(text);
+    };
+    hooks.showBubbleAbovePanel = [this](const QString& text) {
+        bubble_->stackUnder(close_);
+        bubble_->showText(text);
+    };
     hooks.hideBubble = [this] { bubble_->hide(); };
     hooks.windowPosition = [this]() -> std::optional<QPointF> { return QPointF(pos()); };
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
@@ -79,7 +86,10 @@ void PetView::installControls(SettingsStore& store)
     });
     connect(panel_, &EditorPanel::resetClicked, this, [this, core] {
         if (core->started())
-            core->resetEdits([this, core] { panel_->setFields(fieldsFromLive(core->state())); });
+            core->resetEdits([this, core] {
+                panel_->setFields(fieldsFromLive(core->state()));
+                panel_->updateCalendarTip();  // the keyring may have refused the removal
+            });
     });
 
     close_ = new CloseGlyph(this);

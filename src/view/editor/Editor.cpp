@@ -36,7 +36,12 @@ QStringList splitVoiceLines(QStringView text)
 
 EditorFields fieldsFromLive(const ViewState& s)
 {
-    return {s.PHRASES.join(QLatin1Char('\n')), s.CAT_NAME, s.ICS_URL, s.SMART_ON};
+    return {s.PHRASES.join(QLatin1Char('\n')), s.CAT_NAME, s.ICS_URL, s.SMART_ON, false};
+}
+
+bool calendarUrlReadable(QStringView url)
+{
+    return url.isEmpty() || url.startsWith(u"https://");
 }
 
 void applyEdits(ViewState& s, const EditorFields& f)

@@ -17,10 +17,25 @@ struct EditorFields {
     QString name;
     QString icsUrl;
     bool smartOn = true;
+    // Whether the user changed the calendar field since it was filled. An
+    // unchanged field keeps the live URL, which may have come in since.
+    bool icsUrlEdited = true;
     bool operator==(const EditorFields&) const = default;
 };
 
 inline constexpr qint64 SAVE_BUBBLE_MS = 2500;
+
+// What the cat says after a save or reset that could not be stored: the
+// edits hold until the program closes.
+inline constexpr QStringView NOT_STORED_LINE = u"couldn't save that. it holds until i close.";
+// What it says after a save whose calendar address is not an https one.
+inline constexpr QStringView HTTPS_ONLY_LINE = u"saved. i only read calendars at https:// addresses.";
+// The calendar field's note on such an address.
+inline constexpr QStringView HTTPS_ONLY_TIP = u"only https:// addresses are read";
+
+// Whether a calendar address is one the calendar refresh reads: empty (no
+// calendar) or starting with "https://".
+bool calendarUrlReadable(QStringView url);
 
 // The lines of a text (a line break is LF, CR LF or CR), each trimmed, the
 // empty ones dropped; the rest in order, duplicates kept.

@@ -2,6 +2,7 @@
 
 #include "view/controls/Swatches.h"
 #include "view/stage/Fonts.h"
+#include "view/stage/Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -202,6 +206,52 @@ public:
     }
 };
 
+// The voice-line field's document breaks paragraphs at LF, CR and U+2029 and
+// keeps U+2028 as a break inside one, and its toPlainText() turns both into
+// LF and a no-break space into a space. The text is read here block by block
+// instead, so every character comes back as it was put in. A U+2029 cannot
+// stand inside a paragraph: it is shown as a U+2028 marked as standing for
+// it, and read back as U+2029.
+constexpr int STANDS_FOR_PARAGRAPH_SEPARATOR = QTextFormat::UserProperty + 1;
+
+void fillVoiceLines(QPlainTextEdit* edit, const QString& text)
+{
+    QString shown = text;
+    shown.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    edit->setPlainText(shown);
+    if (!text.contains(QChar::ParagraphSeparator))
+        return;
+    QTextDocument* doc = edit->document();
+    doc->setUndoRedoEnabled(false);  // not an edit the user could undo
+    QTextCharFormat mark;
+    mark.setProperty(STANDS_FOR_PARAGRAPH_SEPARATOR, true);
+    for (qsizetype i = text.indexOf(QChar::ParagraphSeparator); i >= 0;
+         i = text.indexOf(QChar::ParagraphSeparator, i + 1)) {
+        QTextCursor c(doc);
+        c.setPosition(int(i));
+        c.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(mark);
+    }
+    doc->setUndoRedoEnabled(true);
+}
+
+QString voiceLinesText(const QPlainTextEdit* edit)
+{
+    QString out;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != edit->document()->begin())
+            out += QLatin1Char('\n');
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            QString t = frag.text();
+            if (frag.charFormat().boolProperty(STANDS_FOR_PARAGRAPH_SEPARATOR))
+                t.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+            out += t;
+        }
+    }
+    return out;
+}
+
 QLabel* label(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -335,6 +385,7 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     connect(calHelpBtn_, &QPushButton::clicked, this, [this] { calHelp_->setVisible(calHelp_->isHidden()); });
     connect(saveLines_, &QPushButton::clicked, this, &EditorPanel::saveClicked);
     connect(resetLines_, &QPushButton::clicked, this, &EditorPanel::resetClicked);
+    connect(calBox_, &QLineEdit::textChanged, this, &EditorPanel::updateCalendarTip);
 
     hide();
 }
@@ -342,11 +393,14 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
 void EditorPanel::updateCalendarTip()
 {
     // The keyring's state is known only once it has been asked, and may
-    // change: it is looked at again on every opening.
-    const bool persist = !secretsPersist_ || secretsPersist_();
-    calBox_->setToolTip(persist ? QString()
-                                : QStringLiteral("no system keyring is available: the calendar url is used until "
-                                                 "wumble closes, and not remembered after that"));
+    // change: it is looked at again on every opening, reset and edit.
+    QStringList notes;
+    if (!calendarUrlReadable(trimText(calBox_->text())))
+        notes << HTTPS_ONLY_TIP.toString();
+    if (secretsPersist_ && !secretsPersist_())
+        notes << QStringLiteral("no system keyring is available: the calendar url is used until "
+                                "wumble closes, and not remembered after that");
+    calBox_->setToolTip(notes.join(QLatin1Char('\n')));
 }
 
 void EditorPanel::toggle(const EditorFields& live)
@@ -371,13 +425,15 @@ void EditorPanel::dismiss()
 
 EditorFields EditorPanel::fields() const
 {
-    return {lines_->toPlainText(), nameBox_->text(), calBox_->text(), smartBox_->isChecked()};
+    return {voiceLinesText(lines_), nameBox_->text(), calBox_->text(), smartBox_->isChecked(),
+            calBox_->text() != filledUrl_};
 }
 
 void EditorPanel::setFields(const EditorFields& f)
 {
-    lines_->setPlainText(f.lines);
+    fillVoiceLines(lines_, f.lines);
     nameBox_->setText(f.name);
+    filledUrl_ = f.icsUrl;
     calBox_->setText(f.icsUrl);
     smartBox_->setChecked(f.smartOn);
 }

@@ -36,6 +36,9 @@ public:
     EditorFields fields() const;
     // Shows `f` in the fields; the help note stays as it is.
     void setFields(const EditorFields& f);
+    // Says again, in the calendar field's tooltip, whether a URL saved now
+    // is remembered and whether it is an address that is read.
+    void updateCalendarTip();
 
     // Whether the keyboard focus is in a field that takes typing or toggles:
     // the name, the URL, the voice lines or the smart-lines switch.
@@ -58,9 +61,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void updateCalendarTip();
-
     std::function<bool()> secretsPersist_;
+    QString filledUrl_;  // the calendar field's text as last filled
     QLineEdit* nameBox_ = nullptr;
     QLineEdit* calBox_ = nullptr;
     QPushButton* calHelpBtn_ = nullptr;

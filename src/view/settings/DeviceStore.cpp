@@ -59,6 +59,12 @@ QString valueFromFile(const QVariant& v)
     }
 }
 
+// The marker in the file that a secret's keyring entry is out of date.
+QString staleKey(const QString& key)
+{
+    return QStringLiteral("keyringOutdated-") + key;
+}
+
 }  // namespace
 
 DeviceStore::DeviceStore(QString iniPath, QString keyringService, int keyringTimeoutMs)
@@ -92,39 +98,92 @@ std::optional<QString> DeviceStore::read(const QString& key)
     return readFile(key);
 }
 
+bool DeviceStore::knows(const QString& key) const
+{
+    const auto it = secrets_.constFind(key);
+    return it == secrets_.constEnd() || it->known;
+}
+
+void DeviceStore::onLateValue(QObject* context, LateValue changed)
+{
+    lateContext_ = context;
+    lateValue_ = std::move(changed);
+}
+
 bool DeviceStore::write(const QString& key, const QString& value)
 {
     if (!isSecret(key))
         return writeFile(key, value);
-    secrets_.insert(key, value);
-    const bool kept = keyring_.write(key, value) == Keyring::Status::Ok;
+    Secret& s = secrets_[key];
+    s = {value, true, s.setCount + 1};
+    const bool kept = keyring_.write(key, value, lateWrite(key)) == Keyring::Status::Ok;
     // The value in the keyring (or only in memory) replaces any plain-text
     // copy: an old one must not come back at the next start.
     const bool cleared = removeFromFile(key);
-    return kept && cleared;
+    return settle(key, kept) && kept && cleared;
 }
 
 bool DeviceStore::remove(const QString& key)
 {
     if (!isSecret(key))
         return removeFromFile(key);
-    secrets_.insert(key, std::nullopt);
-    const bool removed = keyring_.remove(key) == Keyring::Status::Ok;
+    Secret& s = secrets_[key];
+    s = {std::nullopt, true, s.setCount + 1};
+    const bool removed = keyring_.remove(key, lateWrite(key)) == Keyring::Status::Ok;
     const bool cleared = removeFromFile(key);
-    return removed && cleared;
+    return settle(key, removed) && removed && cleared;
+}
+
+bool DeviceStore::settle(const QString& key, bool keyringHasIt)
+{
+    // The keyring's entry is out of date until it holds what was set last:
+    // the marker makes the next start remove it rather than read it.
+    return keyringHasIt ? removeFromFile(staleKey(key)) : writeFile(staleKey(key), QStringLiteral("1"));
+}
+
+Keyring::LateAnswer DeviceStore::lateWrite(const QString& key)
+{
+    const quint64 count = secrets_.value(key).setCount;
+    return [this, key, count](const Keyring::ReadResult& r) {
+        // Only the latest write or removal says what the keyring holds.
+        if (secrets_.value(key).setCount == count && r.status == Keyring::Status::Ok)
+            settle(key, true);
+    };
 }
 
 std::optional<QString> DeviceStore::readSecret(const QString& key)
 {
     const auto known = secrets_.constFind(key);
     if (known != secrets_.constEnd())
-        return *known;
-    const Keyring::ReadResult r = keyring_.read(key);
+        return known->value;
+
+    if (readFile(staleKey(key))) {
+        // The user replaced or removed this secret while the keyring could
+        // not take it: its entry there is out of date and goes first. The
+        // setting is absent (a value set then held for that run only).
+        Secret& s = secrets_[key];
+        s = {std::nullopt, true, s.setCount + 1};
+        if (keyring_.remove(key, lateWrite(key)) == Keyring::Status::Ok)
+            settle(key, true);
+        return std::nullopt;
+    }
+
+    const Keyring::ReadResult r = keyring_.read(key, [this, key](const Keyring::ReadResult& late) {
+        Secret& s = secrets_[key];
+        // Written or removed since, or still no answer: nothing to apply.
+        if (s.known || s.setCount != 0 || late.status == Keyring::Status::Unavailable)
+            return;
+        s.known = true;
+        if (late.status == Keyring::Status::Ok)
+            s.value = late.value;
+        if (lateContext_ && lateValue_)
+            lateValue_(key, s.value);
+    });
     // Nothing in the keyring, or no keyring: a plain-text value still counts.
-    const std::optional<QString> value = r.status == Keyring::Status::Ok ? std::optional<QString>(r.value)
-                                                                          : readFile(key);
-    secrets_.insert(key, value);
-    return value;
+    Secret& s = secrets_[key];
+    s.value = r.status == Keyring::Status::Ok ? std::optional<QString>(r.value) : readFile(key);
+    s.known = r.status != Keyring::Status::Unavailable;
+    return s.value;
 }
 
 std::optional<QString> DeviceStore::readFile(const QString& key) const

@@ -10,11 +10,19 @@
 // by hand or by an older build) is still read; the next write or removal of
 // that key takes it out of the file. Without a usable keyring a written secret
 // is kept in memory for this run only, and secretsPersist() says so.
+//
+// A secret the keyring could not replace or remove (it was locked, missing or
+// slow) must not come back from it later: the file then holds a marker, not
+// the secret, and the next read first removes the keyring's stale entry. A
+// keyring that answers a read late has its answer applied, unless the key
+// was written or removed since; a late write or removal that lands clears
+// the marker.
 
 #include "view/settings/Keyring.h"
 #include "view/settings/SettingsStore.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -37,6 +45,8 @@ public:
     bool write(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
     bool secretsPersist() const override;
+    bool knows(const QString& key) const override;
+    void onLateValue(QObject* context, LateValue changed) override;
 
     const QString& path() const { return path_; }
 
@@ -47,12 +57,24 @@ private:
     bool writeFile(const QString& key, const QString& value);
     bool removeFromFile(const QString& key);
     std::optional<QString> readSecret(const QString& key);
+    // After a keyring write or removal: whether the keyring now holds what
+    // this run last set, so that the marker goes or stays.
+    bool settle(const QString& key, bool keyringHasIt);
+    Keyring::LateAnswer lateWrite(const QString& key);
+
+    struct Secret {
+        std::optional<QString> value;
+        bool known = true;     // false: the keyring has not answered the read
+        quint64 setCount = 0;  // writes and removals of the key in this run
+    };
 
     QString path_;
     Keyring keyring_;
     // Each secret as this run knows it, once read or written: what later
     // reads give, also when the keyring could not keep it.
-    QHash<QString, std::optional<QString>> secrets_;
+    QHash<QString, Secret> secrets_;
+    QPointer<QObject> lateContext_;
+    LateValue lateValue_;
 };
 
 // The store the program uses: the user's DeviceStore, or a store in memory

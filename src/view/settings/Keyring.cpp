@@ -3,11 +3,24 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
+
 #include <qt6keychain/keychain.h>
 
 namespace wumble {
 
 namespace {
+
+Keyring::Status statusOf(const QKeychain::Job& job);
+
+Keyring::ReadResult resultOf(QKeychain::Job& job)
+{
+    Keyring::ReadResult r;
+    r.status = statusOf(job);
+    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(&job); read && r.status == Keyring::Status::Ok)
+        r.value = read->textData();
+    return r;
+}
 
 Keyring::Status statusOf(const QKeychain::Job& job)
 {
@@ -35,32 +48,40 @@ Keyring::Keyring(QString service, int timeoutMs)
 // with it, so a late answer touches nothing of this object.
 Keyring::~Keyring() = default;
 
-Keyring::ReadResult Keyring::read(const QString& key)
+Keyring::ReadResult Keyring::read(const QString& key, LateAnswer late)
 {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);
     ReadResult r;
-    r.status = run(job, &r.value);
+    r.status = run(job, &r.value, std::move(late));
     return r;
 }
 
-Keyring::Status Keyring::write(const QString& key, const QString& value)
+Keyring::Status Keyring::write(const QString& key, const QString& value, LateAnswer late)
 {
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key);
     job->setTextData(value);
-    return run(job, nullptr);
+    return run(job, nullptr, std::move(late));
 }
 
-Keyring::Status Keyring::remove(const QString& key)
+Keyring::Status Keyring::remove(const QString& key, LateAnswer late)
 {
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
-    const Status s = run(job, nullptr);
+    LateAnswer removed;
+    if (late) {
+        removed = [late = std::move(late)](ReadResult r) {
+            if (r.status == Status::NotFound)
+                r.status = Status::Ok;
+            late(r);
+        };
+    }
+    const Status s = run(job, nullptr, std::move(removed));
     return s == Status::NotFound ? Status::Ok : s;
 }
 
-Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue)
+Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer late)
 {
     // Never a plain-text copy of the secret, whatever the backend offers.
     job->setInsecureFallback(false);
@@ -70,16 +91,22 @@ Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue)
     const quint64 number = ++issued_;
     const bool queuedBehindStuckJob = outstanding_ > 0;
     ++outstanding_;
-    QObject::connect(job, &QKeychain::Job::finished, &context_, [this, number](QKeychain::Job* j) {
-        --outstanding_;
-        if (number == issued_)
-            usable_ = statusOf(*j) != Status::Unavailable;
-    });
+    // Set once this call has returned without the job's answer.
+    auto answeredLate = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, &context_,
+                     [this, number, answeredLate, late = std::move(late)](QKeychain::Job* j) {
+                         --outstanding_;
+                         if (number == issued_)
+                             usable_ = statusOf(*j) != Status::Unavailable;
+                         if (*answeredLate && late)
+                             late(resultOf(*j));
+                     });
 
     if (queuedBehindStuckJob) {
         // It would only wait out its guard too; let it run when the keyring
         // answers, in order after the jobs before it.
         usable_ = false;
+        *answeredLate = true;
         job->start();
         return Status::Unavailable;
     }
@@ -89,9 +116,10 @@ Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue)
     Status status = Status::Unavailable;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
         finished = true;
-        status = statusOf(*j);
-        if (readValue && status == Status::Ok)
-            *readValue = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+        const ReadResult r = resultOf(*j);
+        status = r.status;
+        if (readValue)
+            *readValue = r.value;
         loop.quit();
     });
     QTimer guard;
@@ -105,6 +133,7 @@ Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue)
         // Still waiting (for an unlock prompt, say), or our loop was told to
         // quit by an application that is shutting down.
         usable_ = false;
+        *answeredLate = true;
         return Status::Unavailable;
     }
     return status;

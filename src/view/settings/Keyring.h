@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace QKeychain {
 class Job;
 }
@@ -37,22 +39,28 @@ public:
 
     static constexpr int DEFAULT_TIMEOUT_MS = 2000;
 
+    // The answer to a call that returned Unavailable because its job had not
+    // finished (a keyring waiting to be unlocked, or one queued behind such
+    // a job): called on the main thread when the job finishes, while this
+    // Keyring lives.
+    using LateAnswer = std::function<void(const ReadResult&)>;
+
     explicit Keyring(QString service, int timeoutMs = DEFAULT_TIMEOUT_MS);
     ~Keyring();
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
 
-    ReadResult read(const QString& key);
-    Status write(const QString& key, const QString& value);
+    ReadResult read(const QString& key, LateAnswer late = {});
+    Status write(const QString& key, const QString& value, LateAnswer late = {});
     // Removing a key that holds nothing is Ok.
-    Status remove(const QString& key);
+    Status remove(const QString& key, LateAnswer late = {});
 
     // Whether the keyring answered the latest call (late answers count) and
     // nothing is still waiting for it. True before the first call.
     bool usable() const { return usable_; }
 
 private:
-    Status run(QKeychain::Job* job, QString* readValue);
+    Status run(QKeychain::Job* job, QString* readValue, LateAnswer late);
 
     QObject context_;  // owns the connections to jobs that may answer late
     QString service_;

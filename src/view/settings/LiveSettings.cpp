@@ -46,11 +46,12 @@ void loadSettings(SettingsStore& store, ViewState& s)
 }
 
 bool saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
-                  const QString& icsUrl, bool smartOn)
+                  const std::optional<QString>& icsUrl, bool smartOn)
 {
     bool ok = store.write(KEY_PHRASES, phrasesJson(phrases));
     ok = store.write(KEY_CAT_NAME, catName) && ok;
-    ok = store.write(KEY_ICS_URL, icsUrl) && ok;
+    if (icsUrl)
+        ok = store.write(KEY_ICS_URL, *icsUrl) && ok;
     ok = (smartOn ? store.remove(KEY_SMART_OFF) : store.write(KEY_SMART_OFF, QStringLiteral("1"))) && ok;
     return ok;
 }

@@ -26,10 +26,11 @@ void loadSettings(SettingsStore& store, ViewState& s);
 // Save: writes all four keys, changed or not: "phrases" as a compact JSON
 // array, "catName", "icsUrl" (also when empty), and "smartOff" as "1" when
 // smart lines are off or removed when they are on. The caller passes the
-// values it has made live. Returns false if any key could not be stored (the
-// others are still written).
+// values it has made live; no `icsUrl` leaves that key as it is stored (one
+// the store could not read, and the user did not change). Returns false if
+// any key could not be stored (the others are still written).
 bool saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
-                  const QString& icsUrl, bool smartOn);
+                  const std::optional<QString>& icsUrl, bool smartOn);
 
 // Reset: removes the four keys, so the next start uses the defaults. Day
 // facts stay. Returns false if any key could not be removed.

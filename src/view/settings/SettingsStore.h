@@ -2,8 +2,10 @@
 // A per-user store of string keys and values.
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace wumble {
@@ -19,6 +21,25 @@ public:
     // False when the system's keyring cannot be used: the secret is then kept
     // for this run only, never written in the clear.
     virtual bool secretsPersist() const { return true; }
+
+    // Whether read(key) gave what is stored. False while the place the key
+    // lives (the keyring) has not answered: the stored value is then still
+    // there, unknown, and must not be overwritten on a guess.
+    virtual bool knows(const QString& key) const
+    {
+        Q_UNUSED(key);
+        return true;
+    }
+
+    // A stored value that could not be read in time and came in later. The
+    // store calls `changed` with the key and its value (absent: none) on the
+    // main thread while `context` lives; one listener at a time.
+    using LateValue = std::function<void(const QString& key, const std::optional<QString>& value)>;
+    virtual void onLateValue(QObject* context, LateValue changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 // A store in memory, for tests and for running without a settings location.

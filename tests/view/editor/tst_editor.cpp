@@ -33,6 +33,18 @@ void fillStore(MemoryStore& store)
     };
 }
 
+// Types `text` into `w` as key presses that carry each character, as an input
+// method does for characters that have no key of their own.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 struct EditorRig : ViewRig {
     using ViewRig::ViewRig;
     EditorPanel* panel = nullptr;
@@ -100,6 +112,47 @@ private slots:
         rig.store.persistSecrets = false;
         rig.toggle();
         QCOMPARE(rig.panel->calBox()->toolTip(), tip);
+    }
+
+    // Opening the editor and saving without a change stores the lines as
+    // they were: only LF, CR LF and CR break lines; a no-break space, a line
+    // or paragraph separator and every other character stay as they are.
+    void unchangedLinesSaveUnchanged()
+    {
+        EditorRig rig;
+        const QStringList lines{QStringLiteral("the sun\u00a0spot"), QStringLiteral("a\u2028b"),
+                                QStringLiteral("c\u2029d"), QStringLiteral("tab\there")};
+        rig.store.values.insert("phrases", phrasesJson(lines));
+        PetView& v = rig.openEditor();
+        rig.save();
+        QCOMPARE(v.core().state().PHRASES, lines);
+        QCOMPARE(rig.store.values.value("phrases"), phrasesJson(lines));
+
+        // Typed into the field: a no-break space and a line separator stay.
+        rig.toggle();
+        QPlainTextEdit* edit = rig.panel->lines();
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return);
+        typeText(edit, QStringLiteral("mew\u00a0mew\u2028purr"));
+        rig.save();
+        QCOMPARE(v.core().state().PHRASES.last(), QStringLiteral("mew\u00a0mew\u2028purr"));
+    }
+
+    // The calendar field says in its tooltip when an address will not be
+    // read, as the user types it.
+    void calendarTooltipNamesHttpsOnly()
+    {
+        EditorRig rig;
+        rig.openEditor();
+        QLineEdit* cal = rig.panel->calBox();
+        QVERIFY(cal->toolTip().isEmpty());
+        cal->setFocus();
+        QTest::keyClicks(cal, "http://cal.example/x.ics");
+        QVERIFY2(cal->toolTip().contains(HTTPS_ONLY_TIP), qPrintable(cal->toolTip()));
+        cal->clear();
+        QTest::keyClicks(cal, " https://cal.example/x.ics");
+        QVERIFY(cal->toolTip().isEmpty());
     }
 
     void nameHoldsSixteenUnits()

@@ -1,5 +1,6 @@
 // The editor's logic without widgets: splitting and trimming voice lines,
 // and what save and reset make of the live settings, step by step.
+#include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetCore.h"
 #include "view/editor/Editor.h"
@@ -13,6 +14,54 @@ using namespace wumble;
 using namespace wumble::test;
 
 namespace {
+
+// A store in memory that can refuse every write and removal, and can hold a
+// calendar URL it has not been able to read yet (a keyring that has not
+// answered), handing it over later.
+class TroubledStore final : public SettingsStore {
+public:
+    std::optional<QString> read(const QString& key) override
+    {
+        if (key == QLatin1String("icsUrl") && unread)
+            return std::nullopt;
+        return inner.read(key);
+    }
+    bool write(const QString& key, const QString& value) override
+    {
+        if (refuse)
+            return false;
+        if (key == QLatin1String("icsUrl"))
+            unread = false;
+        return inner.write(key, value);
+    }
+    bool remove(const QString& key) override
+    {
+        if (refuse)
+            return false;
+        if (key == QLatin1String("icsUrl"))
+            unread = false;
+        return inner.remove(key);
+    }
+    bool knows(const QString& key) const override { return key != QLatin1String("icsUrl") || !unread; }
+    void onLateValue(QObject* context, LateValue changed) override
+    {
+        lateContext = context;
+        late = std::move(changed);
+    }
+    // The keyring answers at last.
+    void answer()
+    {
+        unread = false;
+        if (lateContext && late)
+            late(QStringLiteral("icsUrl"), inner.read(QStringLiteral("icsUrl")));
+    }
+
+    MemoryStore inner;
+    bool refuse = false;
+    bool unread = false;
+    QPointer<QObject> lateContext;
+    LateValue late;
+};
 
 // A started core whose window hooks write what they are asked to do into a
 // log, with the store's state at each step.
@@ -35,8 +84,31 @@ struct LoggedCore {
         h.surfaceChanged = [this] { log << "draw"; };
         h.showBubbleText = [this](const QString& t) { log << "bubble " + t; };
         h.hideBubble = [this] { log << "hide bubble"; };
+        h.showBubbleAbovePanel = [this](const QString& t) { log << "bubble above panel " + t; };
         return h;
     }
+};
+
+// A started core over a TroubledStore, with a bridge that records fetches.
+struct TroubledCore {
+    FakeTime time;
+    ScriptedRandom rng;
+    TroubledStore store;
+    FakeBridge bridge;
+    QStringList bubbles;
+    std::unique_ptr<PetCore> core;
+
+    explicit TroubledCore(bool unread = false)
+    {
+        store.inner.values = {{"catName", "tom"}, {"icsUrl", "https://c/x.ics"}};
+        store.unread = unread;
+        ViewHooks h;
+        h.showBubbleText = [this](const QString& t) { bubbles << t; };
+        h.showBubbleAbovePanel = [this](const QString& t) { bubbles << "above panel: " + t; };
+        core = std::make_unique<PetCore>(time, rng, time, store, &bridge, h);
+        core->start();
+    }
+    const ViewState& s() const { return core->state(); }
 };
 
 }  // namespace
@@ -113,7 +185,7 @@ private slots:
         s.SMART_ON = false;
         s.nextEvents = {{"dentist", 0}};
         s.bg = 2;
-        QCOMPARE(fieldsFromLive(s), (EditorFields{"one\ntwo", "tom", "https://cal", false}));
+        QCOMPARE(fieldsFromLive(s), (EditorFields{"one\ntwo", "tom", "https://cal", false, false}));
         resetLive(s);
         QCOMPARE(s.PHRASES, DEFAULT_PHRASES());
         QCOMPARE(s.CAT_NAME, QStringLiteral("wumble"));
@@ -155,6 +227,88 @@ private slots:
         });
         QCOMPARE(c.log, (QStringList{"fields 1 wumble 0", "draw"}));
         QVERIFY(c.store.values.contains("fact-1-2"));
+    }
+
+    // A save the store cannot keep still applies for this run, and the cat
+    // says it could not be stored instead of a voice line.
+    void failedSaveSaysSo()
+    {
+        TroubledCore c;
+        c.store.refuse = true;
+        bool hidden = false;
+        QVERIFY(!c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, [&] { hidden = true; }));
+        QVERIFY(hidden);
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("felix"));
+        QCOMPARE(c.s().PHRASES, QStringList{"purr"});
+        QCOMPARE(c.bubbles, QStringList{NOT_STORED_LINE.toString()});
+        QVERIFY(!NOT_STORED_LINE.contains(u"https"));
+
+        c.store.refuse = false;
+        QVERIFY(c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {}));
+        QCOMPARE(c.bubbles.last(), QStringLiteral("purr"));
+    }
+
+    // A reset the store cannot keep: the defaults hold for this run, and the
+    // line shows above the panel, which stays open.
+    void failedResetSaysSoAboveThePanel()
+    {
+        TroubledCore c;
+        c.store.refuse = true;
+        QVERIFY(!c.core->resetEdits({}));
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("wumble"));
+        QCOMPARE(c.bubbles, QStringList{"above panel: " + NOT_STORED_LINE.toString()});
+        c.store.refuse = false;
+        QVERIFY(c.core->resetEdits({}));
+        QCOMPARE(c.bubbles.size(), 1);
+    }
+
+    // An address that is not https is stored as typed; the cat says that
+    // only https ones are read.
+    void nonHttpsCalendarIsStoredAndNamed()
+    {
+        TroubledCore c;
+        QVERIFY(c.core->saveEdits({"purr", "tom", " http://c/x.ics ", true}, {}));
+        QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("http://c/x.ics"));
+        QCOMPARE(c.bubbles, QStringList{HTTPS_ONLY_LINE.toString()});
+        QVERIFY(!calendarUrlReadable(u"HTTPS://c/x.ics"));
+        QVERIFY(calendarUrlReadable(u""));
+    }
+
+    // The store could not read the calendar URL at start-up: a save that
+    // leaves the calendar field alone leaves the stored URL alone; a late
+    // answer becomes the live URL and the calendar loads.
+    void unreadUrlSurvivesASaveAndComesInLate()
+    {
+        TroubledCore c(true);
+        QCOMPARE(c.s().ICS_URL, QString());
+        EditorFields f = fieldsFromLive(c.s());
+        f.name = "felix";
+        QVERIFY(c.core->saveEdits(f, {}));
+        QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
+        QCOMPARE(c.store.inner.values.value("catName"), QStringLiteral("felix"));
+
+        const qsizetype fetches = c.bridge.calls.size();
+        c.store.answer();
+        QCOMPARE(c.s().ICS_URL, QStringLiteral("https://c/x.ics"));
+        QCOMPARE(fieldsFromLive(c.s()).icsUrl, QStringLiteral("https://c/x.ics"));
+        QCOMPARE(c.bridge.urls().mid(fetches), QStringList{"https://c/x.ics"});
+
+        // A field filled before the answer and left alone keeps the late URL.
+        QVERIFY(c.core->saveEdits(f, {}));
+        QCOMPARE(c.s().ICS_URL, QStringLiteral("https://c/x.ics"));
+        QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
+    }
+
+    // A calendar field the user changed is written, also while unread.
+    void editedUrlIsWrittenWhileUnread()
+    {
+        TroubledCore c(true);
+        EditorFields f = fieldsFromLive(c.s());
+        f.icsUrl = "";
+        f.icsUrlEdited = true;
+        QVERIFY(c.core->saveEdits(f, {}));
+        QCOMPARE(c.store.inner.values.value("icsUrl", "absent"), QString());
+        QCOMPARE(c.s().ICS_URL, QString());
     }
 };
 
