@@ -8,13 +8,18 @@
 //            gnome-keyring-daemon, unlocked, and a throwaway HOME;
 //   nobus    no D-Bus session at all;
 //   stuck    a private D-Bus session whose Secret Service never answers, as
-//            one waiting for the user to unlock it does.
+//            one waiting for the user to unlock it does;
+//   removal  three starts one after another in one HOME: with the keyring,
+//            without D-Bus, with the keyring again.
+// In the keyring environment the daemon is also stopped for a while, to
+// answer late.
 // Every child gets its own temporary HOME (and XDG folders, TMPDIR in it), so
 // "nothing is written in the clear" is checked over every file it leaves.
 
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
+#include "view/editor/EditorPanel.h"
 #include "view/settings/DeviceStore.h"
 #include "view/settings/LiveSettings.h"
 #include "view/speech/Phrases.h"
@@ -28,6 +33,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -35,6 +42,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +61,16 @@ const QString SECRET_SERVICE = QStringLiteral("org.freedesktop.secrets");
 // file writes as they are, so a plain-text copy would show as this text.
 const QString SECRET_URL =
     QStringLiteral("https://calendar.example/calendar/ical/cat%40example.org/private-5e1f0c2b9a/basic.ics");
+
+// The keyring daemon of this test process, once started.
+qint64 daemonPid = 0;
+
+// Stops the keyring daemon (as a keyring waiting for its unlock prompt, or a
+// slow login, does) until the end of the scope.
+struct PausedKeyring {
+    PausedKeyring() { ::kill(pid_t(daemonPid), SIGSTOP); }
+    ~PausedKeyring() { ::kill(pid_t(daemonPid), SIGCONT); }
+};
 
 // A store in memory that logs every call and can refuse writes to some keys.
 class RecordingStore final : public SettingsStore {
@@ -490,6 +510,118 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------
+// The keyring stops answering over start-up and answers later.
+
+class TstLateKeyring : public QObject {
+    Q_OBJECT
+    static constexpr int GUARD_MS = 300;
+
+private slots:
+    void init() { QCOMPARE(Keyring(QStringLiteral("wumble")).remove("icsUrl"), Keyring::Status::Ok); }
+
+    // A save of the name while the URL is unread leaves the stored URL; the
+    // late answer becomes the live URL, fills the next opening of the
+    // editor and loads the calendar.
+    void lateAnswerNeitherErasesNorHidesTheUrl()
+    {
+        SettingsDir d;
+        {
+            DeviceStore store(d.ini());
+            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+        }
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;
+        PetView view(time, rng, store, &bridge);
+        EditorPanel* panel = view.panel();
+        {
+            PausedKeyring paused;
+            view.show();
+            QTRY_VERIFY(view.core().started());
+            QCOMPARE(view.core().state().ICS_URL, QString());
+            QCOMPARE(view.core().state().CAT_NAME, QStringLiteral("Tom"));
+            panel->toggle(fieldsFromLive(view.core().state()));
+            panel->nameBox()->setText("Felix");
+            QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
+            QCOMPARE(view.core().state().CAT_NAME, QStringLiteral("Felix"));
+        }
+        QTRY_COMPARE(view.core().state().ICS_URL, SECRET_URL);
+        QCOMPARE(bridge.urls().last(), SECRET_URL);
+        panel->toggle(fieldsFromLive(view.core().state()));
+        QCOMPARE(panel->calBox()->text(), SECRET_URL);
+        QTRY_VERIFY(store.secretsPersist());
+
+        DeviceStore restarted(d.ini());
+        const ViewState s = loaded(restarted);
+        QCOMPARE(s.ICS_URL, SECRET_URL);
+        QCOMPARE(s.CAT_NAME, QStringLiteral("Felix"));
+        QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
+    }
+
+    // The user clears the URL while the keyring does not answer: the late
+    // read does not bring it back, and the removal lands once it answers.
+    void clearedWhileUnansweredStaysCleared()
+    {
+        SettingsDir d;
+        {
+            DeviceStore store(d.ini());
+            QVERIFY(store.write("icsUrl", SECRET_URL));
+        }
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        {
+            PausedKeyring paused;
+            QCOMPARE(loaded(store).ICS_URL, QString());
+            QVERIFY(!store.remove("icsUrl"));
+        }
+        QTRY_VERIFY(store.secretsPersist());
+        QCOMPARE(store.read("icsUrl"), std::nullopt);
+        QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+        DeviceStore restarted(d.ini());
+        QCOMPARE(restarted.read("icsUrl"), std::nullopt);
+        QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
+    }
+};
+
+// ---------------------------------------------------------------------------
+// A URL removed without a keyring, across three starts in one HOME: saved
+// with the keyring, reset without D-Bus, then started with the keyring.
+
+class TstRemovalAcrossStarts : public QObject {
+    Q_OBJECT
+public:
+    explicit TstRemovalAcrossStarts(int step) : step_(step) {}
+
+private slots:
+    void removedUrlNeverComesBack()
+    {
+        const QString ini = QDir::homePath() + QStringLiteral("/removal/wumble/settings.ini");
+        DeviceStore store(ini);
+        const ViewState s = loaded(store);
+        switch (step_) {
+        case 1:
+            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            break;
+        case 2:
+            QCOMPARE(s.CAT_NAME, QStringLiteral("Tom"));
+            QVERIFY(!resetSettings(store));  // reported: the keyring could not be reached
+            QCOMPARE(store.read("icsUrl"), std::nullopt);
+            break;
+        case 3:
+            QCOMPARE(s.ICS_URL, QString());
+            QCOMPARE(s.CAT_NAME, QStringLiteral("wumble"));
+            QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+            QCOMPARE(QSettings(ini, QSettings::IniFormat).allKeys(), QStringList());
+            break;
+        }
+        QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
+    }
+
+private:
+    int step_;
+};
+
+// ---------------------------------------------------------------------------
 // No D-Bus session at all.
 
 class TstNoKeyring : public QObject {
@@ -635,6 +767,7 @@ public:
             std::fprintf(stderr, "cannot start gnome-keyring-daemon (package gnome-keyring)\n");
             return false;
         }
+        daemonPid = proc_.processId();
         proc_.write("test-password");
         proc_.waitForBytesWritten(10000);
         proc_.closeWriteChannel();
@@ -666,12 +799,14 @@ private:
 
 // Starts this binary again in `mode`, with a throwaway HOME and nothing of the
 // desktop session: inside its own D-Bus session (`privateBus`) or none.
-int runIn(const QString& mode, bool privateBus, const QStringList& args)
+// `sharedHome`: a HOME that outlives the child (for runs that follow one
+// another in it), instead of a fresh one.
+int runIn(const QString& mode, bool privateBus, const QStringList& args, const QString& sharedHome = {})
 {
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    const QString h = home.path();
+    const QString h = sharedHome.isEmpty() ? home.path() : sharedHome;
     for (const char* sub : {"run", "tmp", ".config", ".local/share", ".cache", ".local/state"})
         QDir(h).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(h + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -724,6 +859,11 @@ int main(int argc, char** argv)
         failed += runIn(QStringLiteral("keyring"), true, args);
         failed += runIn(QStringLiteral("nobus"), false, args);
         failed += runIn(QStringLiteral("stuck"), true, args);
+        // Three starts in one HOME: with the keyring, without D-Bus, with
+        // the keyring again.
+        QTemporaryDir shared;
+        for (const char* step : {"removal-1", "removal-2", "removal-3"})
+            failed += runIn(QString::fromLatin1(step), step[8] != '2', args, shared.path());
         return failed ? 1 : 0;
     }
 
@@ -739,16 +879,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     int status = 0;
-    if (mode == "keyring") {
+    if (mode.startsWith("removal-")) {
+        SecretServiceDaemon daemon;
+        if (mode != "removal-2" && !daemon.start())
+            return 1;
+        TstRemovalAcrossStarts removal(mode.back() - '0');
+        status |= QTest::qExec(&removal, argc, argv);
+    } else if (mode == "keyring") {
         SecretServiceDaemon daemon;
         if (!daemon.start())
             return 1;
         TstLiveSettings live;
         TstSettingsFile file;
         TstKeyringStore keyring;
+        TstLateKeyring late;
         status |= QTest::qExec(&live, argc, argv);
         status |= QTest::qExec(&file, argc, argv);
         status |= QTest::qExec(&keyring, argc, argv);
+        status |= QTest::qExec(&late, argc, argv);
     } else if (mode == "nobus") {
         TstNoKeyring none;
         status |= QTest::qExec(&none, argc, argv);
