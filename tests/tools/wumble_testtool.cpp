@@ -6,10 +6,14 @@
 //   same A.png B.png            exit 0 when the two pictures are identical
 //   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
 //   pixels A.png X Y [X Y ...]  prints the colour of each pixel as rrggbb, one per line
+//   says A.png not-stored       exit 0 when the window picture A (at scale 1) shows the speech
+//                               bubble with the line said after a save that was not stored
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
+#include "view/editor/Editor.h"
 #include "view/settings/SettingsStore.h"
+#include "view/speech/SpeechBubble.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,6 +45,44 @@ static int render(const QString& out, int tick, int blink, double scale)
     view.render(&img);
     img.setDevicePixelRatio(1);
     return img.save(out) ? 0 : 1;
+}
+
+// Whether `shot` shows the bubble with `text` at its place: every pixel the
+// bubble paints itself (the same over black and over white) matches.
+static int says(const QImage& shot, const QString& text)
+{
+    test::FakeTime time;
+    test::ScriptedRandom rng;
+    MemoryStore store;
+    test::FakeBridge bridge;
+    PetView view(time, rng, store, &bridge);
+    view.setFixedSize(320, 240);
+    view.startNow();
+    view.core().showBubble(text, 2500);
+    SpeechBubble* bubble = view.bubble();
+    QImage over[2];
+    for (int i = 0; i < 2; ++i) {
+        over[i] = QImage(bubble->size(), QImage::Format_RGB32);
+        over[i].fill(i ? Qt::white : Qt::black);
+        bubble->render(&over[i], QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    const QPoint at = bubble->pos();
+    int own = 0;
+    int differ = 0;
+    for (int y = 0; y < bubble->height(); ++y) {
+        for (int x = 0; x < bubble->width(); ++x) {
+            if (over[0].pixel(x, y) != over[1].pixel(x, y))
+                continue;
+            ++own;
+            if (!shot.valid(at.x() + x, at.y() + y) || shot.pixel(at.x() + x, at.y() + y) != over[0].pixel(x, y))
+                ++differ;
+        }
+    }
+    if (differ || own < 100) {
+        std::fprintf(stderr, "%d of the bubble's %d pixels differ\n", differ, own);
+        return 1;
+    }
+    return 0;
 }
 
 static QImage load(const char* path)
@@ -90,6 +132,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B | pixels A X Y...\n");
+    if (cmd == QLatin1String("says") && argc == 4 && QLatin1String(argv[3]) == QLatin1String("not-stored")) {
+        const QImage a = load(argv[2]);
+        return a.isNull() ? 2 : says(a, NOT_STORED_LINE.toString());
+    }
+    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B | pixels A X Y... | says A not-stored\n");
     return 2;
 }
