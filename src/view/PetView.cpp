@@ -80,6 +80,10 @@ void PetView::installControls(SettingsStore& store)
         if (core->started())
             panel_->toggle(fieldsFromLive(core->state()));
     });
+    connect(panel_, &EditorPanel::closeRequested, this, [this, core] {
+        if (core->started() && panel_->isVisible())
+            panel_->toggle(fieldsFromLive(core->state()));
+    });
     connect(panel_, &EditorPanel::saveClicked, this, [this, core] {
         if (core->started())
             core->saveEdits(panel_->fields(), [this] { panel_->dismiss(); });

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -53,6 +54,8 @@ const QString STYLE = QStringLiteral(
     "QPlainTextEdit { padding: 4px; }"
     "QPushButton { border: 2px solid #3a2d26; background: #e69a52; color: #3a2d26; padding: 2px 8px; }"
     "QPushButton:pressed { background: #c97b3d; }"
+    "QLineEdit:focus, QPlainTextEdit:focus { border-color: #e69a52; }"
+    "QPushButton:focus { background: #f3c08e; text-decoration: underline; }"
     "QPushButton#calHelpBtn { padding: 1px 6px; }"
     "QScrollArea#panelContent, QWidget#panelBody { background: transparent; }"
     "QScrollBar:vertical { width: 6px; background: transparent; border: none; margin: 0; }"
@@ -387,6 +390,21 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     connect(resetLines_, &QPushButton::clicked, this, &EditorPanel::resetClicked);
     connect(calBox_, &QLineEdit::textChanged, this, &EditorPanel::updateCalendarTip);
 
+    // The keyboard: Return in a one-line field saves, Return or Enter on a
+    // focused button presses it, Escape closes the panel (also while the
+    // view holds the focus), and Tab moves in reading order among the
+    // panel's controls only, round and round.
+    connect(nameBox_, &QLineEdit::returnPressed, this, &EditorPanel::saveClicked);
+    connect(calBox_, &QLineEdit::returnPressed, this, &EditorPanel::saveClicked);
+    for (QPushButton* b : {calHelpBtn_, resetLines_, saveLines_})
+        b->installEventFilter(this);
+    view->installEventFilter(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    smartBox_->setFocusPolicy(Qt::StrongFocus);
+    tabOrder_ = {nameBox_, calBox_, calHelpBtn_, smartBox_, lines_, resetLines_, saveLines_};
+    for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
+        setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
+
     hide();
 }
 
@@ -444,6 +462,63 @@ bool EditorPanel::focusInField() const
     return focus
            && (focus == nameBox_ || focus == calBox_ || focus == smartBox_ || focus == lines_
                || lines_->isAncestorOf(focus));
+}
+
+bool EditorPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    const bool plain = (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (watched == parentWidget()) {
+        if (isVisible() && plain && ke->key() == Qt::Key_Escape) {
+            emit closeRequested();
+            return true;
+        }
+        if (isVisible() && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)) {
+            // From the view, Tab goes into the panel, not to what it covers.
+            focusNextPrevChild(ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        return false;
+    }
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && plain && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+void EditorPanel::keyPressEvent(QKeyEvent* e)
+{
+    // Keys the focused control does not take come here.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        emit closeRequested();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool EditorPanel::focusNextPrevChild(bool next)
+{
+    // Only the controls that show: the help button's note takes no focus,
+    // and nothing the panel covers is reached.
+    QList<QWidget*> shown;
+    for (QWidget* w : tabOrder_) {
+        if (w->isVisible() && w->isEnabled())
+            shown << w;
+    }
+    if (shown.isEmpty())
+        return false;
+    const qsizetype at = shown.indexOf(QApplication::focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : shown.size() - 1;
+    else
+        to = (at + (next ? 1 : shown.size() - 1)) % shown.size();
+    shown[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void EditorPanel::paintEvent(QPaintEvent*)

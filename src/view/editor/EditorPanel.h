@@ -5,6 +5,7 @@
 
 #include "view/editor/Editor.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -56,13 +57,19 @@ public:
 signals:
     void saveClicked();
     void resetClicked();
+    // Escape: close the panel as the editor button does.
+    void closeRequested();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     std::function<bool()> secretsPersist_;
     QString filledUrl_;  // the calendar field's text as last filled
+    QList<QWidget*> tabOrder_;  // the controls in reading order
     QLineEdit* nameBox_ = nullptr;
     QLineEdit* calBox_ = nullptr;
     QPushButton* calHelpBtn_ = nullptr;

@@ -155,6 +155,106 @@ private slots:
         QVERIFY(cal->toolTip().isEmpty());
     }
 
+    // Tab and Shift+Tab go round the panel's controls in reading order, from
+    // the view too, never to a swatch under the panel or a scroll area; each
+    // control shows that it has the focus.
+    void tabGoesRoundThePanel()
+    {
+        EditorRig rig;
+        PetView& v = rig.openEditor();
+        EditorPanel* p = rig.panel;
+        rig.help();  // the note shows and takes no focus
+        v.setFocus();
+        const QStringList order{"nameBox", "calBox", "calHelpBtn", "smartBox", "lines", "resetLines", "saveLines"};
+        auto walk = [&](Qt::KeyboardModifiers mods) {
+            QStringList seen;
+            for (qsizetype i = 0; i <= order.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+                seen << QApplication::focusWidget()->objectName();
+            }
+            return seen;
+        };
+        QCOMPARE(walk(Qt::NoModifier), order + QStringList{"nameBox"});
+        v.setFocus();
+        QStringList back(order.rbegin(), order.rend());
+        QCOMPARE(walk(Qt::ShiftModifier), back + QStringList{"saveLines"});
+
+        for (const QString& name : order) {
+            auto* w = p->findChild<QWidget*>(name);
+            v.setFocus();
+            const QImage plain = w->grab().toImage();
+            w->setFocus(Qt::TabFocusReason);
+            QVERIFY2(w->grab().toImage() != plain, qPrintable(name + " does not show its focus"));
+        }
+    }
+
+    // Escape closes the panel as the editor button does: edits are dropped.
+    void escapeClosesWithoutSaving()
+    {
+        EditorRig rig;
+        fillStore(rig.store);
+        PetView& v = rig.openEditor();
+        EditorPanel* p = rig.panel;
+        p->nameBox()->setFocus();
+        QTest::keyClicks(p->nameBox(), "x");
+        QTest::keyClick(p->nameBox(), Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        QCOMPARE(v.core().state().CAT_NAME, QStringLiteral("tom"));
+        QCOMPARE(rig.store.values.value("catName"), QStringLiteral("tom"));
+        QVERIFY(!p->isAncestorOf(QApplication::focusWidget()));
+
+        // Also with the focus in the view, and from the voice lines.
+        rig.toggle();
+        v.setFocus();
+        QTest::keyClick(&v, Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        rig.toggle();
+        p->lines()->setFocus();
+        QTest::keyClick(p->lines(), Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        rig.toggle();
+        QCOMPARE(p->nameBox()->text(), QStringLiteral("tom"));
+    }
+
+    // Return or Enter on a focused button presses it; Return in the name or
+    // calendar field saves; Return in the voice lines breaks the line.
+    void returnPressesAndSaves_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("Return on save") << "saveLines" << int(Qt::Key_Return) << "saved";
+        QTest::newRow("Enter on save") << "saveLines" << int(Qt::Key_Enter) << "saved";
+        QTest::newRow("Return on reset") << "resetLines" << int(Qt::Key_Return) << "reset";
+        QTest::newRow("Return on help") << "calHelpBtn" << int(Qt::Key_Return) << "help";
+        QTest::newRow("Return in name") << "nameBox" << int(Qt::Key_Return) << "saved";
+        QTest::newRow("Enter in calendar") << "calBox" << int(Qt::Key_Enter) << "saved";
+        QTest::newRow("Return in lines") << "lines" << int(Qt::Key_Return) << "typed";
+    }
+    void returnPressesAndSaves()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, done);
+        EditorRig rig;
+        fillStore(rig.store);
+        PetView& v = rig.openEditor();
+        EditorPanel* p = rig.panel;
+        p->nameBox()->setText("felix");
+        auto* w = p->findChild<QWidget*>(control);
+        w->setFocus(Qt::TabFocusReason);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(w, Qt::Key(key), mods);
+        const QString name = v.core().state().CAT_NAME;
+        const QString happened = name == "felix" ? "saved"
+                                 : name == "wumble" ? "reset"
+                                 : p->calHelp()->isVisible() ? "help"
+                                 : p->lines()->toPlainText().count('\n') == 2 ? "typed"
+                                                                               : "nothing";
+        QCOMPARE(happened, done);
+        QCOMPARE(p->isVisible(), done != "saved");
+    }
+
     void nameHoldsSixteenUnits()
     {
         EditorRig rig;
