@@ -127,5 +127,5 @@ remove_package || exit 1
 [ ! -e /usr/games/wumble ] || fail "/usr/games/wumble is still there after removing the package"
 state=$(dpkg-query -W -f='${db:Status-Status}' wumble 2>/dev/null)
 [ -z "$state" ] || [ "$state" = not-installed ] || fail "package state after removal: $state"
-lintian_skipped
 echo "package test passed"
+lintian_skipped
