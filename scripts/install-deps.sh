@@ -8,12 +8,12 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qtkeychain-qt6-dev libsecret-1-0
-  libcurl4-openssl-dev ca-certificates fonts-dejavu-core libxcb1-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev
   libbenchmark-dev
   # run and test
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
-  gdb openssl python3 appstream desktop-file-utils dpkg-dev file
+  gdb strace openssl python3 appstream desktop-file-utils dpkg-dev file
   lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks
   tzdata  # fixed time zones in the calendar tests
   clang libclang-rt-dev  # libFuzzer and sanitizers for the calendar fuzz test

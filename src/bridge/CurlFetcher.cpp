@@ -5,6 +5,10 @@
 #include <QFile>
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +40,7 @@ namespace wumble {
 namespace {
 
 constexpr int MAX_REDIRECTS = 10;
+constexpr qsizetype GROW_AT_ONCE = qsizetype(1) << 20;
 constexpr long TLS_VERSIONS = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3);
 
 // No failure text carries the URL (a calendar URL is a secret): libcurl's
@@ -45,8 +50,13 @@ QString failure(const char* what)
     return QString::fromLatin1(what);
 }
 
+const char* const TOO_LARGE = "the response is larger than 64 MiB";
+const char* const NO_MEMORY = "the response does not fit in memory";
+
 QString failure(CURLcode code)
 {
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        return failure(TOO_LARGE);
     return QStringLiteral("request failed: %1").arg(QString::fromLatin1(curl_easy_strerror(code)));
 }
 
@@ -88,6 +98,60 @@ void appendEncoded(std::string& out, std::string_view part, bool (*encode)(unsig
             out += ch;
         }
     }
+}
+
+// The trusted roots, parsed once and shared by every TLS connection: each
+// connection's context takes a reference to the one store instead of parsing
+// the whole list again (tens of milliseconds and over a megabyte each).
+class RootStore {
+public:
+    explicit RootStore(const QByteArray& pem)
+    {
+        store_ = X509_STORE_new();
+        if (!store_)
+            return;
+        BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+        STACK_OF(X509_INFO)* infos = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+        int added = 0;
+        for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i) {
+            X509_INFO* info = sk_X509_INFO_value(infos, i);
+            if (info->x509 && X509_STORE_add_cert(store_, info->x509) == 1)
+                ++added;
+        }
+        sk_X509_INFO_pop_free(infos, X509_INFO_free);
+        BIO_free(bio);
+        // The flags libcurl gives the store it builds itself.
+        if (added == 0 || X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN) != 1) {
+            X509_STORE_free(store_);
+            store_ = nullptr;
+        }
+    }
+    ~RootStore() { X509_STORE_free(store_); }
+    RootStore(const RootStore&) = delete;
+    RootStore& operator=(const RootStore&) = delete;
+
+    // Null when the list held no certificate or could not be read.
+    X509_STORE* get() const { return store_; }
+
+    // libcurl's TLS context hook: the context trusts exactly this store.
+    static CURLcode attach(CURL*, void* sslContext, void* self)
+    {
+        X509_STORE* store = static_cast<RootStore*>(self)->store_;
+        if (!store)
+            return CURLE_SSL_CACERT_BADFILE;
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);  // takes a reference
+        return CURLE_OK;
+    }
+
+private:
+    X509_STORE* store_ = nullptr;
+};
+
+// Whether libcurl runs on OpenSSL, whose contexts the shared store fits.
+bool curlUsesOpenSsl()
+{
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->ssl_version && std::string_view(info->ssl_version).rfind("OpenSSL", 0) == 0;
 }
 
 struct CurlUrlDeleter {
@@ -211,9 +275,22 @@ struct Transfer {
     ProxyEnv proxies;
     AnswerSink done;
     QByteArray body;
+    CURL* easy = nullptr;  // the current hop's handle
     int redirects = 0;
     bool outOfMemory = false;
+    bool tooLarge = false;
 };
+
+// Hands an answer to the caller. Nothing may throw past the worker's loop: an
+// answer that cannot even be built or delivered (no memory left) is dropped,
+// and the request stays unanswered.
+void answer(Transfer& t, bool ok, const auto& text) noexcept
+{
+    try {
+        t.done({ok, QString(text)});
+    } catch (...) {
+    }
+}
 
 }  // namespace
 
@@ -272,11 +349,8 @@ private:
             curl_multi_perform(multi_, &running);
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-                if (msg->msg == CURLMSG_DONE) {
-                    CURL* easy = msg->easy_handle;
-                    const CURLcode result = msg->data.result;
-                    finish(easy, result);
-                }
+                if (msg->msg == CURLMSG_DONE)
+                    finish(msg->easy_handle, msg->data.result);
             }
             // Sleeps until a socket is ready, libcurl's next timeout, or a
             // wakeup for new work or the stop.
@@ -291,22 +365,29 @@ private:
         active_.clear();
     }
 
-    void start(std::unique_ptr<Transfer> t)
+    // Neither start() nor finish() lets an exception out: every failure on
+    // this thread, an allocation that fails included, ends as a failure
+    // answer for the request it belongs to.
+    void start(std::unique_ptr<Transfer> t) noexcept
     {
-        CURL* easy = makeHandle(*t);
-        if (!easy) {
-            t->done({false, failure("the HTTP client could not be created")});
-            return;
+        CURL* easy = nullptr;
+        try {
+            easy = makeHandle(*t);
+            if (easy && curl_multi_add_handle(multi_, easy) == CURLM_OK) {
+                t->easy = easy;
+                active_.emplace(easy, std::move(t));
+                return;
+            }
+        } catch (...) {
+            if (easy)
+                curl_multi_remove_handle(multi_, easy);  // harmless when it was never added
         }
-        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+        if (easy)
             curl_easy_cleanup(easy);
-            t->done({false, failure("the HTTP client could not be created")});
-            return;
-        }
-        active_.emplace(easy, std::move(t));
+        answer(*t, false, "the HTTP client could not be created");
     }
 
-    void finish(CURL* easy, CURLcode result)
+    void finish(CURL* easy, CURLcode result) noexcept
     {
         auto it = active_.find(easy);
         if (it == active_.end())
@@ -318,46 +399,92 @@ private:
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         const char* location = nullptr;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-        std::string next = location ? location : "";
+        std::string next;
+        try {
+            next = location ? location : "";
+        } catch (...) {
+            result = CURLE_OUT_OF_MEMORY;
+        }
         curl_multi_remove_handle(multi_, easy);
         curl_easy_cleanup(easy);
+        t->easy = nullptr;
 
+        if (t->tooLarge) {
+            answer(*t, false, TOO_LARGE);
+            return;
+        }
         if (result != CURLE_OK) {
-            t->done({false, t->outOfMemory ? failure("the response body does not fit in memory") : failure(result)});
+            if (t->outOfMemory || result == CURLE_OUT_OF_MEMORY)
+                answer(*t, false, NO_MEMORY);
+            else
+                answer(*t, false, failure(result));
             return;
         }
         const bool redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
             && !next.empty();
         if (!redirect) {
-            QString text = decodeUtf8(t->body);
-            if (rules_.dropBom && text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            t->body = {};
-            t->done({true, std::move(text)});
+            deliver(*t);
             return;
         }
         if (t->redirects == MAX_REDIRECTS) {
-            t->done({false, failure("too many redirects (more than 10)")});
+            answer(*t, false, "too many redirects (more than 10)");
             return;
         }
         if (next.rfind("https://", 0) != 0 && next.rfind("http://", 0) != 0) {
-            t->done({false, failure("redirected to a scheme other than http or https")});
+            answer(*t, false, "redirected to a scheme other than http or https");
             return;
         }
         ++t->redirects;
         t->url = std::move(next);
-        t->body.clear();
+        t->body = QByteArray();
         start(std::move(t));
+    }
+
+    // Decodes the body and answers with it. The decoded copy is twice the
+    // size of the body; when it cannot be had, the request fails.
+    void deliver(Transfer& t) noexcept
+    {
+        try {
+            QString text = decodeUtf8(t.body);
+            t.body = QByteArray();
+            if (rules_.dropBom && text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            t.done({true, std::move(text)});
+        } catch (...) {
+            t.body = QByteArray();
+            answer(t, false, NO_MEMORY);
+        }
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<Transfer*>(user);
         const size_t n = size * count;
+        if (n > size_t(MAX_BODY_BYTES - t->body.size())) {
+            t->tooLarge = true;
+            t->body = QByteArray();
+            return 0;  // stops the transfer at once
+        }
         try {
+            if (t->body.isEmpty()) {
+                // Room for the whole body at once when its length is declared
+                // (never more than the ceiling), instead of growing by steps.
+                curl_off_t declared = -1;
+                if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK
+                    && declared > 0 && declared <= MAX_BODY_BYTES)
+                    t->body.reserve(qsizetype(declared));
+            }
+            // A body of no declared length that outgrows the first megabyte
+            // gets room up to the ceiling at once: the pages are only taken
+            // as they are written, and no step of growth copies the body
+            // or leaves an old block behind.
+            const qsizetype needed = t->body.size() + qsizetype(n);
+            if (needed > t->body.capacity() && needed > GROW_AT_ONCE)
+                t->body.reserve(MAX_BODY_BYTES);
             t->body.append(data, qsizetype(n));
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             t->outOfMemory = true;
+            t->body = QByteArray();
             return 0;  // fails the transfer with a write error
         }
         return n;
@@ -388,11 +515,36 @@ private:
         set(CURLOPT_SSLVERSION, TLS_VERSIONS);
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
-        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-        set(CURLOPT_CAINFO_BLOB, &ca);
         set(CURLOPT_PROXY_SSLVERSION, TLS_VERSIONS);
-        set(CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr));
-        set(CURLOPT_PROXY_CAINFO_BLOB, &ca);
+        set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+        // Only the built-in roots are trusted: libcurl's compiled-in bundle
+        // and folder of the system's certificates are switched off.
+        const char* const none = nullptr;
+        set(CURLOPT_CAINFO, none);
+        set(CURLOPT_CAPATH, none);
+        set(CURLOPT_PROXY_CAINFO, none);
+        set(CURLOPT_PROXY_CAPATH, none);
+        if (!rootsParsed_) {
+            rootsParsed_ = true;
+            if (curlUsesOpenSsl())
+                roots_ = std::make_unique<RootStore>(ca_);
+        }
+        if (roots_) {
+            // The hook runs for the server's and a proxy's TLS alike.
+            set(CURLOPT_SSL_CTX_FUNCTION, &RootStore::attach);
+            set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(roots_.get()));
+        } else {
+            set(CURLOPT_CAINFO_BLOB, &ca);
+            set(CURLOPT_PROXY_CAINFO_BLOB, &ca);
+        }
+
+        // A peer that vanished (suspend, a NAT that forgot the connection)
+        // is noticed by TCP keep-alive probes, with no time limit on the
+        // request itself.
+        set(CURLOPT_TCP_KEEPALIVE, 1L);
+        set(CURLOPT_TCP_KEEPIDLE, 60L);
+        set(CURLOPT_TCP_KEEPINTVL, 60L);
 
         // Set explicitly, even when empty, so that libcurl reads no proxy
         // variable of its own (it prefers the lower-case names).
@@ -410,6 +562,9 @@ private:
         // connecting, so take the largest value it accepts.
         set(CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX));
 
+        // A declared length past the ceiling is refused before any of the
+        // body is read; an undeclared one is stopped in onBody.
+        set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MAX_BODY_BYTES));
         set(CURLOPT_WRITEFUNCTION, &Worker::onBody);
         set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
         if (!ok) {
@@ -420,6 +575,10 @@ private:
     }
 
     const QByteArray ca_;
+    // Parsed on the worker thread at the first transfer; null when libcurl
+    // does not run on OpenSSL.
+    std::unique_ptr<RootStore> roots_;
+    bool rootsParsed_ = false;
     const FetchRules rules_;
     CURLM* const multi_;
     std::mutex mutex_;

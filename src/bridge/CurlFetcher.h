@@ -15,6 +15,11 @@
 
 namespace wumble {
 
+// The largest response body accepted. A transfer whose body grows past it is
+// stopped at once and answered with a failure, so a hostile or broken server
+// cannot make the process grow without bound.
+constexpr qsizetype MAX_BODY_BYTES = qsizetype(64) * 1024 * 1024;
+
 struct FetchRules {
     // The URL given must begin with "https://" exactly; redirects may lead
     // anywhere over http or https.

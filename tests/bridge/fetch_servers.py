@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Local servers for the fetch tests: an HTTPS server, a plain HTTP server and
-a forward proxy (CONNECT tunnels and absolute-form GETs), all on 127.0.0.1 at
-free ports. Prints "PORTS <https> <http> <proxy>" once listening, then one
+"""Local servers for the fetch tests: an HTTPS server, a plain HTTP server, a
+forward proxy (CONNECT tunnels and absolute-form GETs), an HTTPS server whose
+certificate names another host, and an HTTPS server that speaks TLS 1.1 at
+most, all on 127.0.0.1 at free ports. Prints
+"PORTS <https> <http> <proxy> <other-host> <tls1.1>" once listening, then one
 line per proxied request ("CONNECT host:port" or "GET url"). Runs until
 killed or until its standard input closes.
 
-usage: fetch_servers.py CERT KEY
+usage: fetch_servers.py CERT KEY OTHER_HOST_CERT OTHER_HOST_KEY
 """
 
 import http.server
@@ -16,10 +18,16 @@ import ssl
 import sys
 import threading
 import urllib.parse
+import warnings
 
 PORTS = {}
+# The client's body ceiling; "endless" streams stop by themselves at eight
+# times it, so a client without a ceiling ends too instead of eating memory.
+CEILING = 64 * 1024 * 1024
+BLOCK = b"a" * (1024 * 1024)
 HOLDS = {}
 HOLDS_LOCK = threading.Lock()
+WAITING = [0]  # requests held right now
 
 
 def hold_event(key):
@@ -77,14 +85,53 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 lines.append("alpn: %s" % self.connection.selected_alpn_protocol())
                 lines.append("tls: %s" % self.connection.version())
             self.send(200, "\n".join(lines).encode())
+        elif head == "size":
+            # N bytes of "a", the length declared.
+            n = int(parts[1])
+            self.send_response(200)
+            self.send_header("Content-Length", str(n))
+            self.end_headers()
+            self.stream(n, lambda block: block)
+        elif head == "chunked":
+            # N bytes of "a" (or a stream that goes on and on), length not
+            # declared: chunked transfer coding.
+            n = 8 * CEILING if parts[1] == "endless" else int(parts[1])
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            if self.stream(n, lambda block: b"%x\r\n%s\r\n" % (len(block), block)):
+                self.wfile.write(b"0\r\n\r\n")
         elif head == "hold":
+            with HOLDS_LOCK:
+                WAITING[0] += 1
             hold_event(parts[1]).wait()
+            with HOLDS_LOCK:
+                WAITING[0] -= 1
             self.send(200, parts[1].encode())
+        elif head == "waiting":
+            with HOLDS_LOCK:
+                n = WAITING[0]
+            self.send(200, str(n).encode())
         elif head == "release":
             hold_event(parts[1]).set()
             self.send(200, b"released")
         else:
             self.send(404, b"no such page")
+
+
+    def stream(self, n, frame):
+        """Writes n bytes of body, each block framed by `frame`; False when
+        the client went away first."""
+        try:
+            while n > 0:
+                block = BLOCK[:min(n, len(BLOCK))]
+                self.wfile.write(frame(block))
+                n -= len(block)
+            self.wfile.flush()
+            return True
+        except OSError:
+            self.close_connection = True
+            return False
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -138,22 +185,35 @@ class ProxyServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
-def main():
-    cert, key = sys.argv[1], sys.argv[2]
+def tls_server(cert, key, tls11=False):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     # Offer HTTP/2 too: the client must pick HTTP/1.1 itself.
     context.set_alpn_protocols(["h2", "http/1.1"])
+    if tls11:
+        # Python calls TLS 1.1 deprecated; serving it is the point here.
+        warnings.simplefilter("ignore", DeprecationWarning)
+        context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        context.minimum_version = ssl.TLSVersion.TLSv1_1
+        context.maximum_version = ssl.TLSVersion.TLSv1_1
+    server = Server(("127.0.0.1", 0), Handler)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
 
-    https = Server(("127.0.0.1", 0), Handler)
-    https.socket = context.wrap_socket(https.socket, server_side=True)
+
+def main():
+    cert, key, other_cert, other_key = sys.argv[1:5]
+    https = tls_server(cert, key)
+    other_host = tls_server(other_cert, other_key)
+    tls11 = tls_server(cert, key, tls11=True)
     plain = Server(("127.0.0.1", 0), Handler)
     proxy = ProxyServer(("127.0.0.1", 0), Proxy)
     PORTS["https"] = https.server_address[1]
     PORTS["http"] = plain.server_address[1]
-    for server in (https, plain, proxy):
+    for server in (https, plain, proxy, other_host, tls11):
         threading.Thread(target=server.serve_forever, daemon=True).start()
-    say("PORTS %d %d %d" % (PORTS["https"], PORTS["http"], proxy.server_address[1]))
+    say("PORTS %d %d %d %d %d" % (PORTS["https"], PORTS["http"], proxy.server_address[1],
+                                  other_host.server_address[1], tls11.server_address[1]))
     # The test holds our standard input; when it goes away, so do we.
     sys.stdin.read()
 

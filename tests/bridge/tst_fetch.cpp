@@ -13,9 +13,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -111,6 +115,51 @@ struct Pending {
     }
 };
 
+// A field of /proc/self/status in KiB (VmRSS, VmHWM, VmSize...).
+qint64 statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Room left for a fetch in the child that runs under an address-space limit:
+// enough to receive the body, not enough for its decoded copy (twice its size).
+constexpr qint64 UNDER_LIMIT_BODY = 48 * 1024 * 1024;
+constexpr qint64 UNDER_LIMIT_ROOM = 2 * UNDER_LIMIT_BODY;
+
+// The child's side: fetches a warm-up URL (so libcurl, TLS and the worker's
+// heap are set up), limits the address space to what it uses now plus
+// UNDER_LIMIT_ROOM, fetches the URL, prints the answer and exits normally.
+int fetchUnderAddressLimit(const QByteArray& url, const QByteArray& warmUp, const QByteArray& caFile)
+{
+    QFile ca(QString::fromLocal8Bit(caFile));
+    if (!ca.open(QIODevice::ReadOnly))
+        return 2;
+    CurlFetcher fetcher(ca.readAll());
+    const auto once = [&fetcher](const QByteArray& u) {
+        std::promise<BridgeAnswer> p;
+        std::future<BridgeAnswer> f = p.get_future();
+        fetcher.fetch(QString::fromUtf8(u), [&p](BridgeAnswer a) { p.set_value(std::move(a)); });
+        return f.get();
+    };
+    if (!once(warmUp).ok)
+        return 3;
+    const rlimit limit{rlim_t(statusKb("VmSize") * 1024 + UNDER_LIMIT_ROOM), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 4;
+    const BridgeAnswer a = once(url);
+    std::printf("%s %s\n", a.ok ? "ok" : "failed", a.ok ? "" : qPrintable(a.text));
+    std::fflush(stdout);
+    return 0;
+}
+
 bool run(QString program, const QStringList& args, const QString& dir)
 {
     QProcess p;
@@ -125,9 +174,20 @@ bool run(QString program, const QStringList& args, const QString& dir)
 class TstFetch : public QObject {
     Q_OBJECT
 
+public:
+    // Run before the application object: the test executable started with
+    // WUMBLE_FETCH_UNDER_LIMIT set is the child of allocationFailureAnswered.
+    static void initMain()
+    {
+        const QByteArray url = qgetenv("WUMBLE_FETCH_UNDER_LIMIT");
+        if (!url.isEmpty())
+            std::exit(fetchUnderAddressLimit(url, qgetenv("WUMBLE_FETCH_WARM_UP"), qgetenv("WUMBLE_FETCH_CA")));
+    }
+
+private:
     QTemporaryDir dir_;
     QProcess servers_;
-    int httpsPort_ = 0, httpPort_ = 0, proxyPort_ = 0;
+    int httpsPort_ = 0, httpPort_ = 0, proxyPort_ = 0, otherHostPort_ = 0, tls11Port_ = 0;
     QByteArray testCa_;
     std::unique_ptr<CommandBridge> bridge_;
 
@@ -139,11 +199,11 @@ class TstFetch : public QObject {
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(httpPort_).arg(path);
     }
-    std::optional<BridgeAnswer> fetch(const QString& url, HostBridge* bridge = nullptr)
+    std::optional<BridgeAnswer> fetch(const QString& url, HostBridge* bridge = nullptr, int ms = 10000)
     {
         Pending p;
         p.start(bridge ? *bridge : *bridge_, QStringLiteral("fetch_text"), {{QStringLiteral("url"), url}});
-        p.wait();
+        p.wait(ms);
         return p.answer;
     }
     // The proxy's log lines written since the last call. The proxy logs a
@@ -189,6 +249,19 @@ private slots:
                     {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                      "-out", "server.pem", "-days", "30", "-extfile", "server.ext"},
                     d));
+        // A certificate from the same authority for another host name.
+        QVERIFY(run(QStringLiteral("openssl"),
+                    QStringList{QStringLiteral("req")} + ec
+                        + QStringList{"-keyout", "other.key", "-out", "other.csr", "-subj", "/CN=other.example"},
+                    d));
+        QFile otherExt(d + QStringLiteral("/other.ext"));
+        QVERIFY(otherExt.open(QIODevice::WriteOnly));
+        otherExt.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:other.example\nextendedKeyUsage=serverAuth\n");
+        otherExt.close();
+        QVERIFY(run(QStringLiteral("openssl"),
+                    {"x509", "-req", "-in", "other.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                     "-out", "other.pem", "-days", "30", "-extfile", "other.ext"},
+                    d));
         QFile ca(d + QStringLiteral("/ca.pem"));
         QVERIFY(ca.open(QIODevice::ReadOnly));
         testCa_ = ca.readAll();
@@ -197,14 +270,17 @@ private slots:
         const QString script = qEnvironmentVariable("WUMBLE_SOURCE_DIR") + QStringLiteral("/tests/bridge/fetch_servers.py");
         servers_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         servers_.start(QStringLiteral("/usr/bin/python3"),
-                       {script, d + QStringLiteral("/server.pem"), d + QStringLiteral("/server.key")});
+                       {script, d + QStringLiteral("/server.pem"), d + QStringLiteral("/server.key"),
+                        d + QStringLiteral("/other.pem"), d + QStringLiteral("/other.key")});
         QVERIFY(servers_.waitForStarted());
         QVERIFY(QTest::qWaitFor([this] { return servers_.canReadLine(); }, 15000));
         const QList<QByteArray> ports = servers_.readLine().trimmed().split(' ');
-        QCOMPARE(ports.size(), 4);
+        QCOMPARE(ports.size(), 6);
         httpsPort_ = ports[1].toInt();
         httpPort_ = ports[2].toInt();
         proxyPort_ = ports[3].toInt();
+        otherHostPort_ = ports[4].toInt();
+        tls11Port_ = ports[5].toInt();
 
         bridge_ = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
     }
@@ -278,6 +354,79 @@ private slots:
         QVERIFY2(!listener.connected(), "a refused URL opened a connection");
     }
 
+    // A body may be as large as the ceiling; one byte more fails the
+    // request, whether the length is declared or not.
+    void bodyCeiling_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ok");
+        const QString max = QString::number(MAX_BODY_BYTES), over = QString::number(MAX_BODY_BYTES + 1);
+        QTest::newRow("64 MiB, declared") << "/size/" + max << true;
+        QTest::newRow("64 MiB, chunked") << "/chunked/" + max << true;
+        QTest::newRow("one byte over, declared") << "/size/" + over << false;
+        QTest::newRow("one byte over, chunked") << "/chunked/" + over << false;
+    }
+    void bodyCeiling()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, ok);
+        const auto a = fetch(https(path), nullptr, 120000);
+        QVERIFY(a);
+        if (ok) {
+            QVERIFY2(a->ok, qPrintable(a->text));
+            QCOMPARE(a->text.size(), MAX_BODY_BYTES);
+            QVERIFY(a->text.startsWith(QLatin1Char('a')) && a->text.endsWith(QLatin1Char('a')));
+        } else {
+            QVERIFY(!a->ok);
+            QCOMPARE(a->text, QStringLiteral("the response is larger than 64 MiB"));
+        }
+    }
+
+    // A stream that never ends is cut at the ceiling: the process grows by
+    // about the ceiling at most and gives the memory back afterwards.
+    void endlessStreamStopped()
+    {
+        const qint64 before = statusKb("VmRSS");
+        QVERIFY(before > 0);
+        {
+            // Resets the peak (VmHWM) to the current size.
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+        }
+        const auto a = fetch(https(QStringLiteral("/chunked/endless")), nullptr, 120000);
+        QVERIFY(a);
+        QVERIFY(!a->ok);
+        QCOMPARE(a->text, QStringLiteral("the response is larger than 64 MiB"));
+        const qint64 ceilingKb = MAX_BODY_BYTES / 1024;
+        const qint64 grown = statusKb("VmHWM") - before, kept = statusKb("VmRSS") - before;
+        QVERIFY2(grown < 2 * ceilingKb, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+        QVERIFY2(kept < ceilingKb / 4, qPrintable(QStringLiteral("kept %1 KiB").arg(kept)));
+    }
+
+    // A body that arrives but whose decoded copy finds no memory is a
+    // failure answer, not the end of the process. Run in a child under an
+    // address-space limit.
+    void allocationFailureAnswered()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("an address-space limit and AddressSanitizer's shadow memory do not go together");
+#endif
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WUMBLE_FETCH_UNDER_LIMIT"),
+                   https(QStringLiteral("/size/%1").arg(UNDER_LIMIT_BODY)));
+        env.insert(QStringLiteral("WUMBLE_FETCH_WARM_UP"), https(QStringLiteral("/ok")));
+        env.insert(QStringLiteral("WUMBLE_FETCH_CA"), dir_.path() + QStringLiteral("/ca.pem"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("failed the response does not fit in memory"));
+    }
+
     void requestAsReceived()
     {
         const auto a = fetch(https(QStringLiteral("/headers")));
@@ -310,6 +459,51 @@ private slots:
         QVERIFY(!a->ok);
         QVERIFY(a->text.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
                 || a->text.contains(QLatin1String("SSL"), Qt::CaseInsensitive));
+    }
+
+    // Peers signed by a trusted authority are refused all the same when the
+    // certificate names another host or the server offers no TLS newer than 1.1.
+    void refusedPeers_data()
+    {
+        QTest::addColumn<bool>("otherHost");
+        QTest::newRow("certificate for another host") << true;
+        QTest::newRow("TLS 1.1 at most") << false;
+    }
+    void refusedPeers()
+    {
+        QFETCH(bool, otherHost);
+        const int port = otherHost ? otherHostPort_ : tls11Port_;
+        const auto a = fetch(QStringLiteral("https://127.0.0.1:%1/ok").arg(port));
+        QVERIFY(a);
+        QVERIFY2(!a->ok, qPrintable(a->text));
+        QVERIFY(!a->text.isEmpty());
+    }
+
+    // Connections ask for TCP keep-alive probes, so a peer that vanished is
+    // noticed: the kernel runs the keep-alive timer on the idle connection.
+    void keepAliveOnConnections()
+    {
+        SilentListener listener;
+        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+        Pending stuck;
+        stuck.start(*bridge, QStringLiteral("fetch_text"),
+                    {{QStringLiteral("url"), QStringLiteral("https://127.0.0.1:%1/").arg(listener.port())}});
+        QTRY_VERIFY(listener.connected());
+        // /proc/net/tcp: remote address 127.0.0.1 and the listener's port,
+        // state 01 (established), timer kind 2 (keep-alive).
+        const QByteArray remote = QByteArray("0100007F:") + QByteArray::number(listener.port(), 16).toUpper().rightJustified(4, '0');
+        const auto timerKind = [&remote]() -> QByteArray {
+            QFile f(QStringLiteral("/proc/net/tcp"));
+            if (!f.open(QIODevice::ReadOnly))
+                return "unreadable";
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                const QList<QByteArray> col = line.simplified().split(' ');
+                if (col.size() > 5 && col[2] == remote && col[3] == "01")
+                    return col[5].left(2);
+            }
+            return "no connection";
+        };
+        QTRY_COMPARE(timerKind(), QByteArray("02"));
     }
 
     void answersInCompletionOrder_data()
