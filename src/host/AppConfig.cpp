@@ -1,5 +1,6 @@
 #include "host/AppConfig.h"
 
+#include "host/Failure.h"
 #include "view/cat/CatIcon.h"
 
 #include <cerrno>
@@ -44,6 +45,10 @@ struct Job {
 
 void* runJob(void* arg)
 {
+#ifdef __linux__
+    // Named from inside: from outside, the thread may already have ended.
+    pthread_setname_np(pthread_self(), "app-config");  // at most 15 characters on Linux
+#endif
     auto* job = static_cast<Job*>(arg);
     try {
         job->config = buildAppConfig();
@@ -53,13 +58,6 @@ void* runJob(void* arg)
         job->error = "unknown error";
     }
     return nullptr;
-}
-
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::_Exit(101);
 }
 
 }  // namespace
@@ -76,13 +74,10 @@ AppConfig buildAppConfigOnThread()
         rc = pthread_create(&thread, &attr, &runJob, &job);
     pthread_attr_destroy(&attr);
     if (rc != 0)
-        fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
-#ifdef __linux__
-    pthread_setname_np(thread, "app-config");  // at most 15 characters on Linux
-#endif
+        endWithFailure(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
     pthread_join(thread, nullptr);
     if (!job.config)
-        fail("the generated application context failed during creation: " + job.error);
+        endWithFailure("the generated application context failed during creation: " + job.error);
     return std::move(*job.config);
 }
 

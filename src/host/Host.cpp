@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include "host/AppConfig.h"
+#include "host/Failure.h"
 #include "bridge/CurlFetcher.h"
 #include "bridge/HostBridge.h"
 #include "host/PlatformChoice.h"
@@ -40,18 +41,29 @@ void setUpWindow(PetView& w, const AppConfig& app)
 
 int runHost(int argc, char** argv)
 {
+    // From here on a fatal message of Qt ends the process as a failure of
+    // running it (status 101), not with Qt's abort.
+    routeFatalQtMessages();
     // libcurl's global set-up is not safe once other threads run.
     try {
         initNetworking();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error while running wumble: %s\n", e.what());
-        return 101;
+        endRunWithFailure(e.what());
     }
+    // The configuration is built before the application object, which
+    // starts threads of its own.
+    const AppConfig config = buildAppConfigOnThread();
+
     choosePlatform();
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    QApplication app(argc, argv);
+    // The program takes no arguments: Qt sees only the program's name, so
+    // options such as -platform or -stylesheet on the command line change
+    // nothing.
+    static char fallbackName[] = "wumble";
+    static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    static int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
 
-    const AppConfig config = buildAppConfigOnThread();
     QApplication::setApplicationName(config.productName);
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.identifier);
@@ -71,10 +83,12 @@ int runHost(int argc, char** argv)
         view.show();
         view.raise();
         view.activateWindow();
+        // Until the event loop ends by itself, an exit forced from below (the
+        // display server went away) is a failure of running the program.
+        const RunGuard guard;
         return QApplication::exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error while running wumble: %s\n", e.what());
-        return 101;
+        endRunWithFailure(e.what());
     }
 }
 
