@@ -14,13 +14,30 @@ e2e_enter() {
     export XDG_DATA_HOME="$E2E_TMP/home/.local/share" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
-    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+    # No test reaches the network: as root the whole test (X server, D-Bus,
+    # keyring, program) runs in a network namespace of its own whose only
+    # device is the loopback, down, so the program's day-fact request cannot
+    # leave the machine. They all share the one namespace, because abstract
+    # unix sockets (which X and D-Bus use) are per network namespace. Without
+    # root, the proxy variables point at a closed local port (below), so no
+    # name is ever looked up.
+    local net=()
+    if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+      net=(unshare --net)
+      export WUMBLE_E2E_NETNS=1
+    fi
+    "${net[@]}" dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
     status=$?
     rm -rf "$E2E_TMP"
     exit $status
   fi
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
-  unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+  unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+  if [ -z "${WUMBLE_E2E_NETNS:-}" ]; then
+    # Port 9 (discard) of the loopback, where nothing listens: every request
+    # fails there, before any name is looked up.
+    export HTTPS_PROXY=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
+  fi
   E2E_PIDS=()
   trap e2e_cleanup EXIT
   # An unlocked keyring of the test's own, so saving a secret never brings up
