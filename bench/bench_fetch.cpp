@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../tests/bridge/fetch_servers.py"));
+    const QString script = QStringLiteral(WUMBLE_SOURCE_DIR "/tests/bridge/fetch_servers.py");
     QProcess servers;
     servers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     servers.start(QStringLiteral("/usr/bin/python3"), {script, d + "/server.pem", d + "/server.key", d + "/other.pem", d + "/other.key"});
