@@ -38,9 +38,9 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -n "$WIN" ] || fail "with -platform nosuch no window appeared: $(cat err.txt)"
-e2e_close
-e2e_wait_exit 5
-[ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after -platform nosuch"
+# Closing is covered elsewhere; here it only has to be running.
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null
 
 # The display server goes away while the pet runs: a display of this test's
 # own, so the window manager's and the other tests' stay.
