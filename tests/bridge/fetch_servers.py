@@ -136,6 +136,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+    # Room for a few hundred connections arriving at once (the benchmark).
+    request_queue_size = 512
 
 
 def relay(a, b):
