@@ -103,21 +103,10 @@ int child(const QString& kind, const QString& caFile, const QString& base)
         return 3;
     }
 
-    double cpu0 = cpuMs();
-    Answers answered;
-    for (int i = 0; i < REQUESTS; ++i)
-        fetcher.fetch(base + QStringLiteral("/ok"), answered.sink());
-    answered.waitFor(REQUESTS);
-    const double cpuAnswered = (cpuMs() - cpu0) / REQUESTS;
-    if (answered.failed) {
-        std::fprintf(stderr, "%d requests failed: %s\n", answered.failed, qPrintable(answered.last));
-        return 4;
-    }
-
-    // Let freed memory settle before the baseline.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Pending connections first, while the heap holds nothing freed that
+    // they could reuse unseen.
     const qint64 rss0 = rssKb();
-    cpu0 = cpuMs();
+    double cpu0 = cpuMs();
     const QString key = kind + QString::number(QCoreApplication::applicationPid());
     Answers pending;
     for (int i = 0; i < REQUESTS; ++i)
@@ -132,6 +121,17 @@ int child(const QString& kind, const QString& caFile, const QString& base)
     const double kbPending = double(rssKb() - rss0) / REQUESTS;
     fetchOne(fetcher, base + QStringLiteral("/release/") + key);
     pending.waitFor(REQUESTS);
+    cpu0 = cpuMs();
+    Answers answered;
+    for (int i = 0; i < REQUESTS; ++i)
+        fetcher.fetch(base + QStringLiteral("/ok"), answered.sink());
+    answered.waitFor(REQUESTS);
+    const double cpuAnswered = (cpuMs() - cpu0) / REQUESTS;
+    if (answered.failed) {
+        std::fprintf(stderr, "%d requests failed: %s\n", answered.failed, qPrintable(answered.last));
+        return 4;
+    }
+
     std::printf("%.3f %.1f %.3f\n", cpuAnswered, kbPending, cpuPending);
     return 0;
 }
