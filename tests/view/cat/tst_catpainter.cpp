@@ -701,6 +701,24 @@ private slots:
         QVERIFY(near(out.pixelColor(58, 47), over(heart, 0.75)));
     }
 
+    // A heart floats in front of the cat: over the body it shows whole.
+    void heartOverTheBody()
+    {
+        ViewState s = idle();
+        // Centre (168, 170): the middle of the sitting body.
+        const QRect heart(165, 167, 6, 6);
+        const Surface bare = render(s);
+        for (int y = heart.top(); y <= heart.bottom(); ++y)
+            for (int x = heart.left(); x <= heart.right(); ++x)
+                QVERIFY2(pixelHex(bare, x, y) != BG_HEX, "the body covers the heart's box");
+        s.hearts = {Heart{168, 170, -1.5, 44}};
+        const Surface out = render(s);
+        QCOMPARE(blockHex(out, 165, 167, 2, 2), QStringLiteral("#e0567a"));
+        QCOMPARE(blockHex(out, 169, 167, 2, 2), QStringLiteral("#e0567a"));
+        QCOMPARE(blockHex(out, 165, 169, 6, 2), QStringLiteral("#e0567a"));
+        QCOMPARE(blockHex(out, 167, 171, 2, 2), QStringLiteral("#e0567a"));
+    }
+
     // ---- Nameplate ----------------------------------------------------------
 
     void nameplate_data()

@@ -6,6 +6,7 @@
 #include "view/editor/EditorPanel.h"
 #include "view/settings/LiveSettings.h"
 #include "view/controls/ToolColumns.h"
+#include "view/speech/DayFact.h"
 #include "view/speech/Phrases.h"
 #include "view/speech/SpeechBubble.h"
 
@@ -309,11 +310,15 @@ private slots:
         QFETCH(QString, icsUrl);
         EditorRig rig;
         fillStore(rig.store);
+        // Today's fact is cached, so the view starts with one.
+        const LocalTime today = rig.time.local(rig.time.nowMs());
+        rig.store.values.insert(factKey(today.month, today.day), QStringLiteral("on this day in 1969: a moon walk."));
         PetView& v = rig.openEditor();
         auto& s = v.core().state();
         s.nextEvents = {{"dentist", rig.time.nowMs() + 3600000}};
         s.bg = 2;
         const auto fact = s.dayFact;
+        QCOMPARE(fact, QStringLiteral("on this day in 1969: a moon walk."));
         EditorPanel* p = rig.panel;
         p->lines()->setPlainText(lines);
         p->nameBox()->setText(name);

@@ -103,7 +103,7 @@ private slots:
         r.store.values.insert(QStringLiteral("fact-3-7"), QString());
         r.core.loadFact();
         QCOMPARE(r.bridge.urls(), QStringList{FEED_3_7});
-        QVERIFY(!r.fact() || r.fact()->isEmpty());
+        QVERIFY(!r.fact());
     }
 
     void keyAndUrlHaveNoLeadingZeros_data()

@@ -162,14 +162,15 @@ private slots:
         r.bridge.succeed(0, calendar({{"old", NOW + HOUR}}));
         QCOMPARE(sums(r.s().nextEvents), QStringList{"new"});
 
-        // A reset during the fetch: the old calendar's answer, good or bad,
-        // changes nothing.
+        // A reset during the fetch: the old calendar's answers, bad then
+        // good, change nothing (a failure applied last would hide a success
+        // applied before it).
         r.core.loadEvents();
         r.core.loadEvents();
         r.s().ICS_URL.clear();
         r.s().nextEvents.clear();
-        r.bridge.succeed(2, calendar({{"old", NOW + HOUR}}));
         r.bridge.fail(3);
+        r.bridge.succeed(2, calendar({{"old", NOW + HOUR}}));
         QVERIFY(r.s().nextEvents.isEmpty());
     }
 

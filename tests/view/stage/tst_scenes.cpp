@@ -199,6 +199,19 @@ private slots:
         cellRow("t1 wall above the tip", 0, 1, QRect(23, 65, 2, 1), "#232342");
         cellRow("t12 shooting star again", 0, 12, cell(126, 20), "#ffffff");
         cellRow("t12 flame at x 24", 0, 12, QRect(24, 66, 2, 4), "#f5c542");
+        // The cycles' lengths: the shooting star every 12 ticks, the flame's
+        // flicker every 3, its tip every 2, the twinkle every 3, the cross
+        // star every 2.
+        cellRow("t4 no shooting star", 0, 4, cell(126, 20), "#1b2a52");
+        cellRow("t6 no shooting star", 0, 6, cell(126, 20), "#1b2a52");
+        cellRow("t24 shooting star", 0, 24, cell(126, 20), "#ffffff");
+        cellRow("t2 flame at x 23", 0, 2, QRect(23, 67, 2, 3), "#f5c542");
+        cellRow("t2 flame tip at y 65", 0, 2, QRect(23, 65, 2, 1), "#ff9d3c");
+        cellRow("t3 flame at x 24", 0, 3, QRect(24, 67, 2, 3), "#f5c542");
+        cellRow("t3 wall left of the flame", 0, 3, QRect(23, 67, 1, 3), "#232342");
+        cellRow("t3 flame tip at y 66", 0, 3, QRect(23, 66, 2, 1), "#ff9d3c");
+        cellRow("t3 star 0 dim", 0, 3, cell(100, 22), "#9aa7d8");
+        cellRow("t2 cross star dim", 0, 2, QRect(102, 24, 1, 5), "#c9d4f0");
 
         // Overcast nights at t = 0: both clouds, the sky darker, no moon.
         for (int weather : {1, 2}) {
@@ -216,6 +229,15 @@ private slots:
             cellRow(w + "no moonlight", weather, 0, QRect(96, 92, 20, 6), "#3a2f4b");
         }
         cellRow("t0 clear night has no clouds", 0, 0, cell(110, 23), "#1b2a52");
+        // The clouds wrap: the upper one every 22 ticks, the lower every 18.
+        cellRow("t21 upper cloud at its right end", 1, 21, QRect(119, 21, 16, 5), "#262649");
+        cellRow("t21 sky left of the upper cloud", 1, 21, QRect(114, 21, 1, 5), "#161e38");
+        cellRow("t22 upper cloud back at 97", 1, 22, QRect(97, 21, 17, 5), "#262649");
+        cellRow("t22 sky right of the upper cloud", 1, 22, QRect(119, 21, 1, 5), "#161e38");
+        cellRow("t8 lower cloud at its right end", 1, 8, QRect(124, 36, 13, 3), "#222244");
+        cellRow("t8 sky left of the lower cloud", 1, 8, QRect(123, 36, 1, 3), "#161e38");
+        cellRow("t9 lower cloud back at 107", 1, 9, QRect(107, 36, 8, 3), "#222244");
+        cellRow("t9 sky right of the lower cloud", 1, 9, QRect(120, 36, 1, 3), "#161e38");
 
         // Sunshower: moon, stars and moonlight with clouds, no cross or shooting star.
         cellRow("sunshower moon", 3, 0, QRect(121, 25, 2, 3), "#f5e9b8");
@@ -297,6 +319,30 @@ private slots:
         cellRow("t80 bird back at 0", 0, 80, QRect(0, 16, 2, 1), "#7a5f52");
         cellRow("t80 bird second stroke", 0, 80, QRect(3, 15, 2, 1), "#7a5f52");
         cellRow("t80 right edge clear", 0, 80, QRect(156, 15, 4, 2), "#ffb37a");
+
+        // The clouds wrap every 30 ticks, each at its own tick; the butterfly
+        // every 25.
+        cellRow("t29 cloud A at its right end", 0, 29, QRect(43, 14, 15, 5), "#fff0d8");
+        cellRow("t29 sky left of cloud A", 0, 29, cell(42, 14), "#ffb37a");
+        cellRow("t30 cloud A back at 14", 0, 30, QRect(14, 14, 22, 5), "#fff0d8");
+        cellRow("t30 sky right of cloud A", 0, 30, cell(36, 14), "#ffb37a");
+        cellRow("t17 cloud B at its right end", 0, 17, QRect(89, 26, 16, 4), "#fff3e0");
+        cellRow("t17 sky left of cloud B", 0, 17, cell(88, 26), "#ffb37a");
+        cellRow("t18 cloud B back at 60", 0, 18, QRect(60, 26, 16, 4), "#fff3e0");
+        cellRow("t18 sky right of cloud B", 0, 18, cell(76, 26), "#ffb37a");
+        cellRow("t23 cloud C at its right end", 1, 23, QRect(119, 7, 20, 5), "#e6e3d9");
+        cellRow("t23 sky left of cloud C", 1, 23, cell(118, 7), "#b4b0a6");
+        cellRow("t24 cloud C back at 90", 1, 24, QRect(90, 7, 20, 5), "#e6e3d9");
+        cellRow("t24 sky right of cloud C", 1, 24, cell(110, 7), "#b4b0a6");
+        cellRow("t8 cloud D at its right end", 1, 8, QRect(57, 21, 14, 4), "#e6e3d9");
+        cellRow("t8 sky left of cloud D", 1, 8, cell(56, 21), "#c0bcb2");
+        cellRow("t9 cloud D back at 28", 1, 9, QRect(28, 21, 14, 4), "#e6e3d9");
+        cellRow("t9 sky right of cloud D", 1, 9, cell(42, 21), "#c0bcb2");
+        cellRow("t24 butterfly at its right end", 0, 24, QRect(127, 54, 1, 2), "#d9a441");
+        cellRow("t24 canopy left of the butterfly", 0, 24, QRect(126, 54, 1, 2), "#6f9c4a");
+        cellRow("t25 butterfly back, left wing", 0, 25, cell(30, 55), "#f8e3a0");
+        cellRow("t25 butterfly back, body", 0, 25, cell(31, 55), "#d9a441");
+        cellRow("t25 butterfly back, right wing", 0, 25, cell(32, 55), "#f8e3a0");
 
         // Cloudy, t = 0: grey lid, clouds C and D, no sun; the butterfly still flies.
         cellRow("cloudy band 0", 1, 0, cell(150, 0), "#b4b0a6");
@@ -381,6 +427,14 @@ private slots:
                                        << "rgba(120,150,200,.6)" << underCross;
         QTest::newRow("room rainy t1") << int(Room) << 2 << 1 << qint64(1) << QList<QPoint>{{99, 31}} << 2
                                        << "rgba(120,150,200,.6)" << QList<QPoint>{};
+        // At t = 14 every drop has come round once across (42 cells) and is
+        // 182 mod 32 rows down.
+        const QList<QPoint> roomT14{{96, 40}, {103, 19}, {110, 30}, {124, 20}, {131, 31},
+                                    {96, 42}, {103, 21}, {124, 22}, {96, 44}, {103, 23}};
+        QTest::newRow("room rainy t14") << int(Room) << 2 << 1 << qint64(14) << roomT14 << 2
+                                        << "rgba(120,150,200,.6)" << QList<QPoint>{};
+        QTest::newRow("night rainy t14") << int(Night) << 2 << 1 << qint64(14) << roomT14 << 2
+                                         << "rgba(140,160,210,.5)" << QList<QPoint>{};
         QTest::newRow("room sunshower t0") << int(Room) << 3 << 0 << qint64(0) << roomT0 << 2
                                            << "rgba(120,150,200,.6)" << underCross;
         QTest::newRow("night rainy t0") << int(Night) << 2 << 1 << qint64(0) << roomT0 << 2
@@ -393,6 +447,10 @@ private slots:
         QTest::newRow("meadow rainy t1") << int(Meadow) << 2 << 1 << qint64(1)
                                          << QList<QPoint>{{11, 29}, {48, 82}, {85, 25}} << 3
                                          << "rgba(120,150,200,.55)" << QList<QPoint>{};
+        // At t = 15 the drops have wrapped across (165 mod 160) and down (435 mod 110).
+        QTest::newRow("meadow rainy t15") << int(Meadow) << 2 << 1 << qint64(15)
+                                          << QList<QPoint>{{5, 105}, {42, 48}, {79, 101}, {116, 44}, {153, 97}} << 3
+                                          << "rgba(120,150,200,.55)" << QList<QPoint>{};
         QTest::newRow("meadow sunshower t0") << int(Meadow) << 3 << 0 << qint64(0) << meadowT0 << 3
                                              << "rgba(120,150,200,.55)" << QList<QPoint>{};
     }

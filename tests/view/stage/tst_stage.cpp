@@ -1,7 +1,9 @@
 // The tick, the display-frame loop and the start-up order.
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
+#include "support/PixelCheck.h"
 #include "view/PetCore.h"
+#include "view/cat/CatPainter.h"
 #include "view/settings/SettingsStore.h"
 #include "view/stage/Stage.h"
 
@@ -67,7 +69,6 @@ private slots:
         Rig r;
         r.core.start();
         QCOMPARE(r.core.drawCount(), 1);
-        QCOMPARE(r.time.firedTimers(), 0);
         QCOMPARE(r.core.surface().pixelColor(0, 0).alpha(), 255);
         const auto& st = r.core.state();
         QCOMPARE(st.tick, qint64(0));
@@ -91,6 +92,22 @@ private slots:
         r.time.advance(700);
         QCOMPARE(r.core.state().tick, qint64(1));
         QCOMPARE(r.core.state().frame, 1);
+    }
+
+    // Every tick redraws: the room's cloud drifts one cell a tick, so the
+    // picture changes with each.
+    void tickRedraws()
+    {
+        Rig r;
+        r.core.start();
+        QCOMPARE(cellHex(r.core.surface(), 98, 26), QStringLiteral("#ffffff"));
+        for (int t = 1; t <= 3; ++t) {
+            const QImage before = r.core.surface().image();
+            r.time.advance(700);
+            QVERIFY(r.core.surface().image() != before);
+            QCOMPARE(cellHex(r.core.surface(), 97 + t, 26), QStringLiteral("#8ecae6"));
+            QCOMPARE(cellHex(r.core.surface(), 98 + t, 26), QStringLiteral("#ffffff"));
+        }
     }
 
     void kickWhileRunningRequestsNoSecondFrame()
@@ -149,6 +166,29 @@ private slots:
         QCOMPARE(r.time.pendingFrames(), 0);
     }
 
+    // While the cat is carried the loop draws every display frame, with no
+    // deadline or heart to keep it going.
+    void loopRunsWhileCarried()
+    {
+        Rig r;
+        r.core.start();
+        auto& s = r.core.state();
+        s.carried = true;
+        r.core.kickAnim();
+        const int before = r.core.drawCount();
+        // (No time passes: the carry sampler would drop a cat whose window
+        // has no position.)
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(r.time.runFrame(), 1);
+            QVERIFY(s.rafOn);
+        }
+        QCOMPARE(r.core.drawCount(), before + 5);
+        s.carried = false;
+        r.time.runFrame();
+        QVERIFY(!s.rafOn);
+        QCOMPARE(r.time.pendingFrames(), 0);
+    }
+
     void sceneChangeShowsAtOnceAndKeepsTick()
     {
         Rig r;
@@ -157,6 +197,11 @@ private slots:
         r.core.state().bg = 2;
         r.core.draw();
         QCOMPARE(r.core.state().tick, qint64(3));
+        // The meadow at tick 3 with the cat over it, and nothing else.
+        Surface want;
+        meadow(want, 3, r.core.state().weather);
+        paintCat(want, r.core.state(), r.time.nowMs());
+        QVERIFY(r.core.surface().image() == want.image());
     }
 };
 
