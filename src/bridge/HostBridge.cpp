@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace wumble {
@@ -50,8 +51,22 @@ AnswerSink MainThreadPost::sinkFor(QObject* context, BridgeCallback done) const
     };
 }
 
-CommandBridge::CommandBridge(std::shared_ptr<TextFetcher> fetcher)
+namespace {
+const QString FETCH_TEXT = QStringLiteral("fetch_text");
+}  // namespace
+
+CommandBridge::CommandBridge(const QStringList& commands, std::shared_ptr<TextFetcher> fetcher)
     : fetcher_(std::move(fetcher))
+{
+    for (const QString& name : commands) {
+        if (name != FETCH_TEXT)
+            throw std::invalid_argument("no handler for the command " + name.toStdString());
+        fetchText_ = true;
+    }
+}
+
+CommandBridge::CommandBridge(std::shared_ptr<TextFetcher> fetcher)
+    : CommandBridge(QStringList{FETCH_TEXT}, std::move(fetcher))
 {
 }
 
@@ -59,7 +74,7 @@ void CommandBridge::invoke(const QString& name, const QVariantMap& args, QObject
                            BridgeCallback done)
 {
     AnswerSink sink = post_.sinkFor(context, std::move(done));
-    if (name != QLatin1String("fetch_text")) {
+    if (name != FETCH_TEXT || !fetchText_) {
         sink({false, QStringLiteral("unknown command: %1").arg(name)});
         return;
     }

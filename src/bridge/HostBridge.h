@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -55,16 +56,21 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// The host's dispatcher: fetch_text goes to the fetcher; every other name is
+// The host's dispatcher: each command it is built with goes to its handler
+// (fetch_text to the fetcher, the only one there is); every other name is
 // answered as unknown.
 class CommandBridge final : public HostBridge {
 public:
+    // Throws std::invalid_argument for a command it has no handler for.
+    CommandBridge(const QStringList& commands, std::shared_ptr<TextFetcher> fetcher);
+    // Every command it has a handler for.
     explicit CommandBridge(std::shared_ptr<TextFetcher> fetcher);
     void invoke(const QString& name, const QVariantMap& args, QObject* context,
                 BridgeCallback done) override;
 
 private:
     MainThreadPost post_;
+    bool fetchText_ = false;
     std::shared_ptr<TextFetcher> fetcher_;  // after post_: a fetcher's worker stops first
 };
 

@@ -39,6 +39,7 @@ namespace {
 constexpr std::size_t CONFIG_STACK = 8388608;  // 8 MiB
 
 struct Job {
+    const std::function<AppConfig()>& build;
     std::optional<AppConfig> config;
     std::string error;
 };
@@ -51,7 +52,7 @@ void* runJob(void* arg)
 #endif
     auto* job = static_cast<Job*>(arg);
     try {
-        job->config = buildAppConfig();
+        job->config = job->build();
     } catch (const std::exception& e) {
         job->error = e.what();
     } catch (...) {
@@ -62,9 +63,9 @@ void* runJob(void* arg)
 
 }  // namespace
 
-AppConfig buildAppConfigOnThread()
+AppConfig buildAppConfigOnThread(const std::function<AppConfig()>& build)
 {
-    Job job;
+    Job job{build, std::nullopt, {}};
     pthread_attr_t attr;
     int rc = pthread_attr_init(&attr);
     if (rc == 0)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace wumble {
@@ -37,8 +38,9 @@ struct AppConfig {
 // Builds the configuration. Throws std::runtime_error if it cannot.
 AppConfig buildAppConfig();
 
-// Builds the configuration on a thread with an 8 MiB stack and waits for it.
-// On failure writes the start-up message to stderr and exits with status 101.
-AppConfig buildAppConfigOnThread();
+// Runs `build` (buildAppConfig unless a test says otherwise) on a thread with
+// an 8 MiB stack and waits for it. On failure writes the start-up message to
+// stderr and exits with status 101.
+AppConfig buildAppConfigOnThread(const std::function<AppConfig()>& build = buildAppConfig);
 
 }  // namespace wumble

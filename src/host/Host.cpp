@@ -2,6 +2,7 @@
 
 #include "host/AppConfig.h"
 #include "host/Failure.h"
+#include "host/MainWindow.h"
 #include "bridge/CurlFetcher.h"
 #include "bridge/HostBridge.h"
 #include "host/PlatformChoice.h"
@@ -19,25 +20,6 @@
 #include <stdexcept>
 
 namespace wumble {
-
-namespace {
-
-void setUpWindow(PetView& w, const AppConfig& app)
-{
-    const WindowConfig& c = app.windows.front();
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
-    if (c.alwaysOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    w.setWindowFlags(flags);
-    w.setObjectName(c.label);
-    w.setWindowTitle(c.title);
-    w.setWindowIcon(QIcon(QPixmap::fromImage(app.icon)));
-    w.setFixedSize(c.clientSize.toSize());
-    w.setAcceptDrops(c.acceptFileDrops);
-    w.setFocusPolicy(Qt::StrongFocus);
-}
-
-}  // namespace
 
 int runHost(int argc, char** argv)
 {
@@ -74,15 +56,13 @@ int runHost(int argc, char** argv)
         const QByteArray roots = builtInRootCertificates();
         if (roots.isEmpty())
             throw std::runtime_error("the built-in root certificates are missing");
-        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(roots));
+        auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, std::make_shared<CurlFetcher>(roots));
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
         PetView view(clock, rng, *store, bridge.get());
-        setUpWindow(view, config);
-        view.show();
-        view.raise();
-        view.activateWindow();
+        setUpWindow(view, config.windows.front(), config.icon);
+        showWindow(view, config.windows.front());
         // Until the event loop ends by itself, an exit forced from below (the
         // display server went away) is a failure of running the program.
         const RunGuard guard;

@@ -4,13 +4,18 @@
 //                               blink, with the overlays shown at rest (the close glyph), drawn
 //                               at SCALE device pixels per logical pixel (default 1)
 //   same A.png B.png            exit 0 when the two pictures are identical
-//   scaled A.png B.png          exit 0 when B is A scaled to B's size by nearest neighbour
+//   match A.png R.png...        prints the first R identical to A; exit 1 when none is
+//   scaled A.png B.png [X Y W H]
+//                               exit 0 when B is A scaled to B's size by nearest neighbour,
+//                               outside the rectangle X Y W H of A if one is given
+//   glyph                       prints the close glyph's box in the window: X Y W H
 //   pixels A.png X Y [X Y ...]  prints the colour of each pixel as rrggbb, one per line
 //   says A.png not-stored       exit 0 when the window picture A (at scale 1) shows the speech
 //                               bubble with the line said after a save that was not stored
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
+#include "view/controls/CloseGlyph.h"
 #include "view/editor/Editor.h"
 #include "view/settings/SettingsStore.h"
 #include "view/speech/SpeechBubble.h"
@@ -90,15 +95,27 @@ static QImage load(const char* path)
     return QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
 }
 
-static int differences(const QImage& a, const QImage& b)
+// Pixels that differ outside `skip`; -1 when the sizes differ.
+static int differences(const QImage& a, const QImage& b, const QRect& skip = {})
 {
     if (a.size() != b.size())
         return -1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
+            n += !skip.contains(x, y) && a.pixel(x, y) != b.pixel(x, y);
     return n;
+}
+
+static QRect closeGlyphBox()
+{
+    test::FakeTime time;
+    test::ScriptedRandom rng;
+    MemoryStore store;
+    test::FakeBridge bridge;
+    PetView view(time, rng, store, &bridge);
+    view.setFixedSize(320, 240);
+    return view.closeGlyph()->geometry();
 }
 
 int main(int argc, char** argv)
@@ -107,17 +124,42 @@ int main(int argc, char** argv)
     const QString cmd = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     if (cmd == QLatin1String("render") && (argc == 5 || argc == 6))
         return render(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]), argc == 6 ? atof(argv[5]) : 1.0);
-    if ((cmd == QLatin1String("same") || cmd == QLatin1String("scaled")) && argc == 4) {
+    if ((cmd == QLatin1String("same") && argc == 4) || (cmd == QLatin1String("scaled") && (argc == 4 || argc == 8))) {
         QImage a = load(argv[2]);
         const QImage b = load(argv[3]);
         if (a.isNull() || b.isNull())
             return 2;
-        if (cmd == QLatin1String("scaled"))
+        QRect skip;
+        if (cmd == QLatin1String("scaled")) {
+            // The skipped box in B's pixels, widened by one for the rounding.
+            const double fx = double(b.width()) / a.width();
+            const double fy = double(b.height()) / a.height();
+            if (argc == 8)
+                skip = QRect(QPoint(int(std::floor(atoi(argv[4]) * fx)) - 1, int(std::floor(atoi(argv[5]) * fy)) - 1),
+                             QPoint(int(std::ceil((atoi(argv[4]) + atoi(argv[6])) * fx)),
+                                    int(std::ceil((atoi(argv[5]) + atoi(argv[7])) * fy))));
             a = a.scaled(b.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const int d = differences(a, b);
+        }
+        const int d = differences(a, b, skip);
         if (d != 0)
             std::fprintf(stderr, "%d pixels differ (-1: sizes differ)\n", d);
         return d == 0 ? 0 : 1;
+    }
+    if (cmd == QLatin1String("match") && argc >= 4) {
+        const QImage a = load(argv[2]);
+        if (a.isNull())
+            return 2;
+        for (int i = 3; i < argc; ++i)
+            if (differences(load(argv[i]), a) == 0) {
+                std::printf("%s\n", argv[i]);
+                return 0;
+            }
+        return 1;
+    }
+    if (cmd == QLatin1String("glyph") && argc == 2) {
+        const QRect r = closeGlyphBox();
+        std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
+        return 0;
     }
     if (cmd == QLatin1String("pixels") && argc >= 5 && argc % 2 == 1) {
         const QImage a = load(argv[2]);
@@ -136,6 +178,7 @@ int main(int argc, char** argv)
         const QImage a = load(argv[2]);
         return a.isNull() ? 2 : says(a, NOT_STORED_LINE.toString());
     }
-    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | scaled A B | pixels A X Y... | says A not-stored\n");
+    std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | match A R... | scaled A B [X Y W H] | glyph"
+                         " | pixels A X Y... | says A not-stored\n");
     return 2;
 }
