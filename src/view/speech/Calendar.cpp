@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringMatcher>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
@@ -111,9 +112,16 @@ qint64 daysFromCivil(qint64 y, qint64 m, qint64 d)
     return era * 146097 + doe - 719468 + (d - 1);
 }
 
-qint64 localOffsetMs(qint64 utcMs)
+// The device zone's offset from UTC at an instant. Asked of the zone itself:
+// QDateTime in local time goes through mktime(), which picks a repeated hour
+// by its daylight-saving flag and so gets a fold wrong where both sides carry
+// the same flag (Asia/Almaty on 2024-03-01, Berlin in 1945 and 1947).
+qint64 localOffsetMs(const QTimeZone& zone, qint64 utcMs)
 {
-    return qint64(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc()) * 1000;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc());
+    if (!zone.isValid())
+        return qint64(at.toLocalTime().offsetFromUtc()) * 1000;
+    return qint64(zone.offsetFromUtc(at)) * 1000;
 }
 
 struct Start {
@@ -181,14 +189,15 @@ qint64 localWallToUtcMs(qint64 wallMs)
     // Europe/Berlin, the second in America/New_York with Qt 6.4). So resolve it
     // from the offsets a day either side, assuming at most one change between.
     constexpr qint64 DAY = 86'400'000;
-    const qint64 before = localOffsetMs(wallMs - DAY);
-    const qint64 after = localOffsetMs(wallMs + DAY);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 before = localOffsetMs(zone, wallMs - DAY);
+    const qint64 after = localOffsetMs(zone, wallMs + DAY);
     const qint64 tBefore = wallMs - before;
     if (before == after)
         return tBefore;
     const qint64 tAfter = wallMs - after;
-    const bool okBefore = localOffsetMs(tBefore) == before;
-    const bool okAfter = localOffsetMs(tAfter) == after;
+    const bool okBefore = localOffsetMs(zone, tBefore) == before;
+    const bool okAfter = localOffsetMs(zone, tAfter) == after;
     if (okBefore && okAfter)
         return std::min(tBefore, tAfter);  // the clocks went back: first occurrence
     if (okAfter)

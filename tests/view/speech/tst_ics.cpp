@@ -4,8 +4,12 @@
 #include "view/stage/Text.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace wumble;
 using namespace wumble::test;
@@ -183,6 +187,13 @@ private slots:
         dt("Europe/Berlin", "DTSTART:20240330T240000", "2024-03-30T23:00Z");  // 24:00 on the gap night
         dt("America/New_York", "DTSTART:20240310T023000", "2024-03-10T07:30Z");  // gap: 03:30 EDT
         dt("America/New_York", "DTSTART:20241103T013000", "2024-11-03T05:30Z");  // fold: the first 01:30
+        // Folds where both sides are standard time, or both summer time: still the first.
+        dt("Asia/Almaty", "DTSTART:20240229T233000", "2024-02-29T17:30Z");      // +06 then +05
+        dt("Asia/Almaty", "DTSTART:20240301T003000", "2024-02-29T19:30Z");      // after the fold
+        dt("Europe/Volgograd", "DTSTART:20201227T013000", "2020-12-26T21:30Z");  // +04 then +03
+        dt("Europe/Berlin", "DTSTART:19450924T023000", "1945-09-23T23:30Z");     // +03 then +02, both summer
+        dt("Europe/Berlin", "DTSTART:19470629T023000", "1947-06-28T23:30Z");
+        dt("Europe/Berlin", "DTSTART:19470511T033000", "1947-05-11T01:30Z");     // gap: 04:30 at +03
     }
 
     void parse()
@@ -195,7 +206,7 @@ private slots:
     }
 
     // A long line must neither overflow the stack nor take quadratic time
-    // (the latter shows in the benchmark; here it would show as a timeout).
+    // (for the time, see longLinesScaleLinearly below).
     void longLines()
     {
         ZoneScope z(UTC);
@@ -211,6 +222,57 @@ private slots:
         QCOMPARE(show(parseICS(QStringLiteral("BEGIN:VEVENT\r\nSUMMARY:s\r\n") + QStringLiteral("DTSTART;").repeated(200000)
                                + QStringLiteral(":x\r\nDTSTART:20240315"))),
                  QStringList{"s @ 2024-03-15T00:00Z"});
+    }
+
+    // Ten times the input must take less than twenty times as long: a
+    // scanner that goes back over a line takes about a hundred times as long.
+    // Only a ratio of two timings in the same run, so the machine's speed does
+    // not matter; the best of up to five runs each keeps other load out.
+    void longLinesScaleLinearly_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("unit");  // repeated n times
+        QTest::addColumn<QString>("tail");
+        const QString start = QStringLiteral("\r\nDTSTART:20240315T120000Z\r\n");
+        QTest::newRow("one long summary") << QStringLiteral("BEGIN:VEVENT\r\nSUMMARY:") << QStringLiteral("xxxxxxxx")
+                                          << start;
+        QTest::newRow("names sharing a parameter section")
+            << QStringLiteral("BEGIN:VEVENT\r\n") << QStringLiteral("SUMMARY;")
+            << QStringLiteral("\r\nSUMMARY;A=1:ok") + start;
+        QTest::newRow("starts sharing a parameter section")
+            << QStringLiteral("BEGIN:VEVENT\r\nSUMMARY:s\r\n") << QStringLiteral("DTSTART;")
+            << QStringLiteral(":x\r\nDTSTART:20240315");
+    }
+    void longLinesScaleLinearly()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, unit);
+        QFETCH(QString, tail);
+        ZoneScope z(UTC);
+        // Small enough that both inputs stay in the processor's caches.
+        constexpr int n = 4000;
+        const QString small = head + unit.repeated(n) + tail;
+        const QString large = head + unit.repeated(10 * n) + tail;
+        qint64 smallNs = std::numeric_limits<qint64>::max();
+        qint64 largeNs = smallNs;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QList<CalEvent> a = parseICS(small);
+            smallNs = std::min(smallNs, t.nsecsElapsed());
+            t.restart();
+            const QList<CalEvent> b = parseICS(large);
+            largeNs = std::min(largeNs, t.nsecsElapsed());
+            QCOMPARE(a.size(), 1);
+            QCOMPARE(b.size(), 1);
+            if (largeNs < 20 * smallNs)
+                break;
+        }
+        QVERIFY2(largeNs < 20 * smallNs,
+                 qPrintable(QStringLiteral("%1 ns for %2 units, %3 ns for ten times as many")
+                                .arg(smallNs)
+                                .arg(n)
+                                .arg(largeNs)));
     }
 
     void trim_data()
