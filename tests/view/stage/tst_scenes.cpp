@@ -212,6 +212,7 @@ private slots:
         cellRow("t3 flame tip at y 66", 0, 3, QRect(23, 66, 2, 1), "#ff9d3c");
         cellRow("t3 star 0 dim", 0, 3, cell(100, 22), "#9aa7d8");
         cellRow("t2 cross star dim", 0, 2, QRect(102, 24, 1, 5), "#c9d4f0");
+        cellRow("t3 cross star bright", 0, 3, QRect(102, 24, 1, 5), "#ffffff");
 
         // Overcast nights at t = 0: both clouds, the sky darker, no moon.
         for (int weather : {1, 2}) {
