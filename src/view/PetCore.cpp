@@ -108,8 +108,13 @@ void PetCore::start()
 
 void PetCore::draw()
 {
+    drawAt(clock_.steadyMs());
+}
+
+void PetCore::drawAt(qint64 now)
+{
     BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
-    paintCat(surface_, s_, clock_.nowMs());
+    paintCat(surface_, s_, now);
     ++drawCount_;
     if (hooks_.surfaceChanged)
         hooks_.surfaceChanged();
@@ -131,11 +136,14 @@ void PetCore::kickAnim()
 
 void PetCore::anim()
 {
+    // One reading of the clock for the whole step: the frame drawn and the
+    // decision to go on agree, so the last frame always shows the state the
+    // loop stops in.
+    const qint64 now = clock_.steadyMs();
     heartsStep(s_);
     if (s_.falling)
-        fallStep(s_, clock_.nowMs());
-    draw();
-    const qint64 now = clock_.nowMs();
+        fallStep(s_, now);
+    drawAt(now);
     if (s_.carried || s_.falling || !s_.hearts.empty() || now < std::max(s_.petUntil, s_.landUntil))
         sched_.requestFrame([this] { anim(); });
     else
@@ -235,7 +243,7 @@ void PetCore::carrySample()
     if (hooks_.windowPosition)
         pos = hooks_.windowPosition();
     CoreActions act(*this, rng_);
-    wumble::carrySample(s_, pos, clock_.nowMs(), act);
+    wumble::carrySample(s_, pos, clock_.steadyMs(), act);
 }
 
 void PetCore::onPress(QPointF pos)
@@ -246,13 +254,13 @@ void PetCore::onPress(QPointF pos)
 void PetCore::onRelease()
 {
     CoreActions act(*this, rng_);
-    wumble::onRelease(s_, clock_.nowMs(), act);
+    wumble::onRelease(s_, clock_.steadyMs(), act);
 }
 
 void PetCore::onMove(QPointF pos, QPointF delta)
 {
     CoreActions act(*this, rng_);
-    wumble::onMove(s_, pos, delta, clock_.nowMs(), act);
+    wumble::onMove(s_, pos, delta, clock_.steadyMs(), act);
 }
 
 void PetCore::onLeave()

@@ -42,7 +42,7 @@ public:
     void start();
     bool started() const { return started_; }
 
-    // The full redraw: scene, then the cat layer.
+    // The full redraw: scene, then the cat layer, at the steady time now.
     void draw();
     // One display-frame step, and starting the loop when idle.
     void anim();
@@ -89,11 +89,15 @@ public:
     bool saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
     bool resetEdits(const std::function<void()>& showDefaults);
 
-    int drawCount() const { return drawCount_; }
+    // Redraws since start-up; 64 bits, so it never wraps in any run (at a
+    // thousand redraws a second that would take some 292 million years).
+    qint64 drawCount() const { return drawCount_; }
 
 private:
     // A stored calendar URL that the store could read only after start-up.
     void lateValue(const QString& key, const std::optional<QString>& value);
+    // The full redraw as of steady time `now`.
+    void drawAt(qint64 now);
 
     Clock& clock_;
     Random& rng_;
@@ -104,7 +108,7 @@ private:
     ViewState s_;
     Surface surface_;
     bool started_ = false;
-    int drawCount_ = 0;
+    qint64 drawCount_ = 0;
 };
 
 }  // namespace wumble

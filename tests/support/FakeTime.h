@@ -1,6 +1,8 @@
 #pragma once
-// Fake wall clock, timers and display frames, advanced by the test; and a
-// random source that returns a scripted sequence and counts its draws.
+// Fake wall and steady clocks, timers and display frames, advanced by the
+// test; and a random source that returns a scripted sequence and counts its
+// draws. The two clocks start far apart, so a value read on the wrong one
+// shows; advance() moves both, stepWall() only the wall clock.
 
 #include "view/stage/Clock.h"
 
@@ -20,7 +22,39 @@ public:
     explicit FakeTime(qint64 startMs = 1'700'000'000'000) : now_(startMs) {}
 
     qint64 nowMs() const override { return now_; }
+    qint64 steadyMs() const override { return steady_; }
     void setNow(qint64 ms) { now_ = ms; }
+
+    // The wall clock is set by ms (negative: back); steady time and the
+    // timers do not move.
+    void stepWall(qint64 ms) { now_ += ms; }
+
+    // Both clocks jump ahead by ms at once, as after a suspend on a system
+    // whose steady clock counts the sleep. Every timer that fell due fires
+    // once, in order of due time; a repeating one then runs a full period
+    // from now, as Qt's timers do after they are late.
+    void jump(qint64 ms)
+    {
+        now_ += ms;
+        steady_ += ms;
+        std::vector<std::pair<qint64, Id>> due;
+        for (const auto& [id, t] : timers_)
+            if (t.due <= steady_)
+                due.emplace_back(t.due, id);
+        std::sort(due.begin(), due.end());
+        for (const auto& [at, id] : due) {
+            const auto it = timers_.find(id);
+            if (it == timers_.end())
+                continue;  // cancelled by an earlier callback
+            auto fn = it->second.fn;
+            if (it->second.period > 0)
+                it->second.due = steady_ + it->second.period;
+            else
+                timers_.erase(it);
+            ++fired_;
+            fn();
+        }
+    }
 
     Id singleShot(qint64 ms, std::function<void()> fn) override { return add(ms, 0, std::move(fn)); }
     Id repeating(qint64 ms, std::function<void()> fn) override { return add(ms, ms, std::move(fn)); }
@@ -31,7 +65,7 @@ public:
     // due time (then of creation).
     void advance(qint64 ms)
     {
-        const qint64 end = now_ + ms;
+        const qint64 end = steady_ + ms;
         for (;;) {
             auto next = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
@@ -39,7 +73,10 @@ public:
                     next = it;
             if (next == timers_.end())
                 break;
-            now_ = std::max(now_, next->second.due);
+            if (next->second.due > steady_) {
+                now_ += next->second.due - steady_;
+                steady_ = next->second.due;
+            }
             const Id id = next->first;
             auto fn = next->second.fn;
             if (next->second.period > 0)
@@ -50,7 +87,8 @@ public:
             fn();
             (void)id;
         }
-        now_ = end;
+        now_ += end - steady_;
+        steady_ = end;
     }
 
     // Runs the frame callbacks pending now (not those they request).
@@ -74,7 +112,7 @@ public:
     {
         std::vector<qint64> v;
         for (const auto& [id, t] : timers_)
-            v.push_back(t.period ? t.period : t.due - now_);
+            v.push_back(t.period ? t.period : t.due - steady_);
         return v;
     }
 
@@ -87,11 +125,12 @@ private:
     Id add(qint64 ms, qint64 period, std::function<void()> fn)
     {
         const Id id = nextId_++;
-        timers_.emplace(id, Timer{now_ + ms, period, std::move(fn)});
+        timers_.emplace(id, Timer{steady_ + ms, period, std::move(fn)});
         return id;
     }
 
     qint64 now_;
+    qint64 steady_ = 50'000'000;  // some 14 hours after boot
     std::map<Id, Timer> timers_;
     std::vector<std::function<void()>> frames_;
     Id nextId_ = 1;

@@ -55,7 +55,7 @@ private slots:
         QTest::mouseMove(&r.view, QPoint(157, 150));
         QTest::mouseMove(&r.view, QPoint(160, 155));
         QCOMPARE(r.s().petDist, 15.001);
-        QCOMPARE(r.s().petUntil, r.time.nowMs() + 900);
+        QCOMPARE(r.s().petUntil, r.time.steadyMs() + 900);
         QCOMPARE(r.s().petLean, -1);
         QTest::mouseRelease(&r.view, Qt::LeftButton, {}, QPoint(160, 155));
         QCOMPARE(r.s().petDist, 0.0);
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(r.s().petDist, 0.001);
         QTest::mouseMove(button, QPoint(20, 16));  // 10 + 6 over the cat
         QCOMPARE(r.s().petDist, 16.001);
-        QVERIFY(r.s().petUntil > r.time.nowMs());
+        QVERIFY(r.s().petUntil > r.time.steadyMs());
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 16));
         QCOMPARE(r.s().petDist, 0.0);
 
@@ -108,7 +108,7 @@ private slots:
         QTest::mousePress(&r.view, Qt::LeftButton, {}, QPoint(150, 150));
         QTest::mouseMove(&r.view, QPoint(192, 179));
         QVERIFY(r.s().mouseIn);
-        const int draws = r.view.core().drawCount();
+        const qint64 draws = r.view.core().drawCount();
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(r.view.windowHandle(), &leave);
         QVERIFY(!r.s().mouseIn);

@@ -25,14 +25,14 @@ struct RowOffsets {
 };
 
 // The bend, ripple and stretch in the air, or the fading squash of a landing;
-// none on the ground otherwise. `now` is the wall clock in ms.
+// none on the ground otherwise. `now` is the steady clock in ms.
 RowOffsets rowOffsets(const ViewState& s, qint64 now);
 
 // The eye boxes of a sprite, left eye first, from its own symbols; computed
 // once per sprite and kept in `s.eyeCache` under the sprite's address.
 const std::vector<EyeBox>& eyeBoxes(const ViewState& s, const Sprite& sprite);
 
-// Paints the cat layer for the state at wall-clock time `now` (ms).
+// Paints the cat layer for the state at steady time `now` (ms).
 void paintCat(Surface& surface, const ViewState& s, qint64 now);
 
 }  // namespace wumble

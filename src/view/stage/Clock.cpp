@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <chrono>
+
 namespace wumble {
 
 LocalTime Clock::local(qint64 ms) const
@@ -16,6 +18,13 @@ LocalTime Clock::local(qint64 ms) const
 qint64 SystemClock::nowMs() const
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 SystemClock::steadyMs() const
+{
+    // CLOCK_MONOTONIC on Linux, the clock the timers run on.
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 double SystemRandom::next()

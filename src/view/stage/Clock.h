@@ -17,8 +17,15 @@ struct LocalTime {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Wall clock: whole milliseconds since 1970-01-01 00:00 UTC.
+    // Wall clock: whole milliseconds since 1970-01-01 00:00 UTC. It steps
+    // when the user or the network sets the time, so it serves only what the
+    // user reads as time: the time of day, dates, calendar windows.
     virtual qint64 nowMs() const = 0;
+    // Steady clock: whole milliseconds from an arbitrary origin, never
+    // negative, never stepped, running at the pace of the timers. The view's
+    // own deadlines and intervals (poses, squash, purr spacing, carry
+    // release) are read on it, so a step of the wall clock leaves them alone.
+    virtual qint64 steadyMs() const = 0;
     // The instant broken into local calendar time (the process's time zone).
     virtual LocalTime local(qint64 ms) const;
 };
@@ -44,6 +51,7 @@ public:
 class SystemClock final : public Clock {
 public:
     qint64 nowMs() const override;
+    qint64 steadyMs() const override;
 };
 
 class SystemRandom final : public Random {

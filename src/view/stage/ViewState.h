@@ -1,8 +1,10 @@
 #pragma once
 // The one record of live state of the pet view. Timers and input handlers
 // write it in place; every redraw reads it. Names follow the view's own
-// vocabulary (tick, petUntil, wobAmp ...); wall-clock fields hold whole
-// milliseconds since the epoch.
+// vocabulary (tick, petUntil, wobAmp ...). The view's own deadlines and
+// time stamps (petUntil, lastPurr, landUntil, lastMoveAt) are whole
+// milliseconds on the steady clock (Clock::steadyMs), so setting the wall
+// clock never moves them.
 
 #include "view/stage/Clock.h"
 

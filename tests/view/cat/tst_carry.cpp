@@ -184,7 +184,7 @@ private slots:
         r.time.advance(40);
         r.window += QPointF(10, 0);
         r.time.advance(40);
-        const qint64 movedAt = r.time.nowMs();
+        const qint64 movedAt = r.time.steadyMs();
         QVERIFY(r.s().carried);
         QCOMPARE(r.s().petUntil, qint64(0));
         QCOMPARE(r.s().lastMoveAt, movedAt);
@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(r.s().falling, i < lift.size() - 1);
         }
         QVERIFY(near(r.s().landSq, 0.71));
-        QCOMPARE(r.s().landUntil, r.time.nowMs() + 320);
+        QCOMPARE(r.s().landUntil, r.time.steadyMs() + 320);
         QCOMPARE(r.s().theta, 0.0);
         QCOMPARE(r.s().omega, 0.0);
         QCOMPARE(r.s().wobAmp, 0.0);
@@ -256,7 +256,7 @@ private slots:
         r.time.advance(40 * 5);
         for (int i = 0; i < 8; ++i)
             r.time.runFrame();
-        QVERIFY(r.s().landUntil > r.time.nowMs());
+        QVERIFY(r.s().landUntil > r.time.steadyMs());
         r.window += QPointF(0, 3);
         r.time.advance(40);
         QVERIFY(r.s().carried);

@@ -59,6 +59,7 @@ struct ZoneClock final : Clock {
     qint64 now = 0;
     qint64 offset = 0;
     qint64 nowMs() const override { return now; }
+    qint64 steadyMs() const override { return 0; }
     LocalTime local(qint64 ms) const override { return Clock::local(ms + offset); }
 };
 

@@ -154,7 +154,7 @@ private slots:
         Rig r;
         r.core.start();
         auto& s = r.core.state();
-        const qint64 until = r.time.nowMs() + 100;
+        const qint64 until = r.time.steadyMs() + 100;
         (landing ? s.landUntil : s.petUntil) = until;
         r.core.kickAnim();
         for (int i = 0; i < 6; ++i) {
