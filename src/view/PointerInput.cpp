@@ -33,6 +33,22 @@ QPointF PointerInput::toSurface(QPointF windowPos) const
     return p;
 }
 
+bool PointerInput::insideWindow(QPointF windowPos) const
+{
+    const QSize sz = view_->window()->size();
+    return windowPos.x() >= 0 && windowPos.y() >= 0 && windowPos.x() < sz.width() && windowPos.y() < sz.height();
+}
+
+void PointerInput::leftWindow()
+{
+    if (!inside_)
+        return;
+    inside_ = false;
+    lastGlobal_.reset();
+    if (h_.leave)
+        h_.leave();
+}
+
 QPointF PointerInput::movementTo(QPointF globalPos)
 {
     // Qt gives no movement with a move; the step from the previous event's
@@ -61,6 +77,7 @@ bool PointerInput::eventFilter(QObject* watched, QEvent* e)
         // for the same press; only the press counts.
         auto* me = static_cast<QMouseEvent*>(e);
         lastGlobal_ = me->globalPosition();
+        inside_ = true;  // a press is always inside, even before any move
         if (h_.press)
             h_.press(toSurface(me->position()));
         break;
@@ -68,18 +85,35 @@ bool PointerInput::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(e);
         lastGlobal_ = me->globalPosition();
+        // Released outside: the pointer has left, and the release that
+        // follows the leave no longer counts as a tap.
+        if (!insideWindow(me->position()))
+            leftWindow();
         if (h_.release)
             h_.release();
         break;
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
+        // With a button held the window system keeps sending moves after the
+        // pointer has left the window, and holds the leave back until the
+        // release. The first move outside is the leave; the moves outside
+        // after it are not the window's.
+        if (!insideWindow(me->position())) {
+            leftWindow();
+            break;
+        }
+        inside_ = true;
         const QPointF delta = movementTo(me->globalPosition());
         if (h_.move)
             h_.move(toSurface(me->position()), delta);
         break;
     }
     case QEvent::Leave:
+        // Also the leave held back until a release outside, after that
+        // release has already ended the stroke: a second leave changes
+        // nothing the view shows.
+        inside_ = false;
         lastGlobal_.reset();
         if (h_.leave)
             h_.leave();

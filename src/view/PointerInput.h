@@ -41,12 +41,17 @@ protected:
 private:
     QPointF toSurface(QPointF windowPos) const;
     QPointF movementTo(QPointF globalPos);
+    bool insideWindow(QPointF windowPos) const;
+    // The pointer has left: the leave handler runs once, if it was inside.
+    void leftWindow();
 
     QWidget* view_;
     QSizeF surfaceSize_;
     Handlers h_;
     // Global position of the previous pointer event, for the movement.
     std::optional<QPointF> lastGlobal_;
+    // A move inside the window was handed on and no leave since.
+    bool inside_ = false;
 };
 
 }  // namespace wumble

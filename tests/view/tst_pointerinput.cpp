@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING  // deliver through the window, as the system does
 #include "support/FakeTime.h"
 #include "view/PetView.h"
+#include "view/speech/SpeechBubble.h"
 #include "view/settings/SettingsStore.h"
 
 #include <QLabel>
@@ -116,6 +117,59 @@ private slots:
         QCOMPARE(r.s().petDist, 0.0);
         QCOMPARE(r.view.core().drawCount(), draws + 1);
         QTest::mouseRelease(&r.view, Qt::LeftButton, {}, QPoint(150, 150));
+    }
+
+    // With a button held the window system keeps the pointer's moves coming
+    // after it has left the window and holds the leave back until the
+    // release; the first move or release outside stands for the leave.
+    void leavingWithTheButtonHeld_data()
+    {
+        QTest::addColumn<bool>("moveOut");
+        QTest::addColumn<bool>("comeBack");
+        QTest::newRow("move out, release outside") << true << false;
+        QTest::newRow("release outside") << false << false;
+        QTest::newRow("move out and back over the cat, release") << true << true;
+    }
+    void leavingWithTheButtonHeld()
+    {
+        QFETCH(bool, moveOut);
+        QFETCH(bool, comeBack);
+        ViewRig r;
+        QVERIFY(r.show());
+        QTest::mouseMove(&r.view, QPoint(145, 155));
+        QTest::mousePress(&r.view, Qt::LeftButton, {}, QPoint(145, 155));
+        QVERIFY(r.s().mouseIn);
+        QCOMPARE(r.s().petDist, 0.001);
+        if (moveOut) {
+            const qint64 draws = r.view.core().drawCount();
+            QTest::mouseMove(&r.view, QPoint(150, 260));
+            QVERIFY(!r.s().mouseIn);
+            QCOMPARE(r.s().pupil, Gaze{});
+            QCOMPARE(r.s().petDist, 0.0);
+            QCOMPARE(r.view.core().drawCount(), draws + 1);
+            QTest::mouseMove(&r.view, QPoint(-30, 280));  // still outside: nothing
+            QVERIFY(!r.s().mouseIn);
+            QCOMPARE(r.view.core().drawCount(), draws + 1);
+        }
+        QPoint releaseAt(-30, 280);
+        if (comeBack) {
+            // The stroke ended with the leave and does not resume.
+            QTest::mouseMove(&r.view, QPoint(150, 150));
+            QTest::mouseMove(&r.view, QPoint(175, 150));
+            QVERIFY(r.s().mouseIn);
+            QCOMPARE(r.s().petDist, 0.0);
+            QCOMPARE(r.s().petUntil, qint64(0));
+            releaseAt = QPoint(175, 150);
+        }
+        QTest::mouseRelease(&r.view, Qt::LeftButton, {}, releaseAt);
+        QCOMPARE(r.s().mouseIn, comeBack);
+        QCOMPARE(r.s().petDist, 0.0);
+        QVERIFY(!r.view.bubble()->isVisible());
+
+        // In again, the eyes follow the pointer.
+        QTest::mouseMove(&r.view, QPoint(192, 179));
+        QVERIFY(r.s().mouseIn);
+        QCOMPARE(r.s().pupil, (Gaze{1, 1}));
     }
 
     void noHandlersBeforeStartUp()
