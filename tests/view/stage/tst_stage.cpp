@@ -200,7 +200,7 @@ private slots:
         // The meadow at tick 3 with the cat over it, and nothing else.
         Surface want;
         meadow(want, 3, r.core.state().weather);
-        paintCat(want, r.core.state(), r.time.nowMs());
+        paintCat(want, r.core.state(), r.time.steadyMs());
         QVERIFY(r.core.surface().image() == want.image());
     }
 };
