@@ -43,7 +43,7 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
 
     // The pet's pointer handlers, for the whole window, once it has started.
     PetCore* core = core_.get();
-    new PointerInput(this, QSizeF(Surface::W, Surface::H),
+    pointer_ = new PointerInput(this, QSizeF(Surface::W, Surface::H),
                      {[this, core](QPointF p) {
                           // A press on the drag strip moves the window and
                           // goes no further.
@@ -56,7 +56,15 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
                       [core] { return core->started(); }});
 }
 
-PetView::~PetView() = default;
+PetView::~PetView()
+{
+    // The members, the core among them, end before ~QWidget hides the window
+    // and deletes the children; the events of that hiding still pass the
+    // application-wide pointer filter, which asks the core whether it has
+    // started. So the filter goes first, while the core is still there.
+    delete pointer_;
+    pointer_ = nullptr;
+}
 
 void PetView::installControls(SettingsStore& store)
 {

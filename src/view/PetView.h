@@ -19,6 +19,7 @@ class CloseGlyph;
 class ToolColumns;
 class EditorPanel;
 class HoverWatch;
+class PointerInput;
 
 class PetView : public QWidget {
     Q_OBJECT
@@ -54,6 +55,7 @@ private:
     EditorPanel* panel_ = nullptr;
     CloseGlyph* close_ = nullptr;
     HoverWatch* hover_ = nullptr;
+    PointerInput* pointer_ = nullptr;
     bool filterInstalled_ = false;
 };
 
