@@ -62,6 +62,7 @@ int runHost(int argc, char** argv)
         const std::unique_ptr<SettingsStore> store = openUserSettings();
         PetView view(clock, rng, *store, bridge.get());
         setUpWindow(view, config.windows.front(), config.icon);
+        view.prepare();
         showWindow(view, config.windows.front());
         // Until the event loop ends by itself, an exit forced from below (the
         // display server went away) is a failure of running the program.

@@ -13,6 +13,7 @@
 #include "view/stage/Stage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wumble {
 
@@ -63,11 +64,12 @@ void PetCore::lateValue(const QString& key, const std::optional<QString>& value)
     loadEvents();
 }
 
-void PetCore::start()
+void PetCore::start(bool withSampler)
 {
     if (started_)
         return;
     started_ = true;
+    starting_ = true;
 
     // 1-2. Stage and cat constants are compile-time; the looks start at 0.
     s_ = ViewState{};
@@ -101,9 +103,28 @@ void PetCore::start()
     // 10. Pointer handlers are the window's (PetView forwards its events).
 
     // 11. The 40 ms carry sampler.
-    sched_.repeating(CARRY_SAMPLE_MS, [this] { carrySample(); });
+    starting_ = false;
+    if (withSampler)
+        armSampler();
 
     // 12-13. Tool columns, editor and keys are the window's.
+}
+
+void PetCore::armSampler()
+{
+    // Not twice, and not from inside the start-up (an expose while the
+    // keyring is read), which arms it in its own place.
+    if (sampler_ || starting_)
+        return;
+    // It rests while nothing can change (see setSamplerRests), and
+    // windowMoved() wakes it on the same grid.
+    sampler_ = sched_.repeating(CARRY_SAMPLE_MS, [this] {
+        carrySample();
+        if (samplerRests_ && !s_.carried) {
+            sched_.rest(sampler_);
+            samplerResting_ = true;
+        }
+    });
 }
 
 void PetCore::draw()
@@ -113,8 +134,32 @@ void PetCore::draw()
 
 void PetCore::drawAt(qint64 now)
 {
-    BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
+    // The scene depends only on bg, tick and weather, and its first fills
+    // cover the whole surface opaquely, so a copy of it is the same picture
+    // as painting it again.
+    const SceneKey key{std::clamp(s_.bg, 0, 2), s_.tick, s_.weather};
+    QImage& out = surface_.image();
+    const QImage& scene = scene_.image();
+    changed_.clear();
+    if (key != sceneKey_) {
+        BACKGROUNDS[key.bg](scene_, key.tick, key.weather);
+        sceneKey_ = key;
+        std::memcpy(out.bits(), scene.constBits(), size_t(scene.sizeInBytes()));
+        changed_.push_back(QRect(0, 0, Surface::W, Surface::H));
+    } else {
+        for (const QRect& r : catRects_) {
+            const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(out.scanLine(y) + r.left() * sizeof(QRgb),
+                            scene.constScanLine(y) + r.left() * sizeof(QRgb), bytes);
+        }
+        changed_ = catRects_;
+    }
+    scene_.clearTouched();
+    surface_.clearTouched();
     paintCat(surface_, s_, now);
+    catRects_ = surface_.touched();
+    changed_.insert(changed_.end(), catRects_.begin(), catRects_.end());
     ++drawCount_;
     if (hooks_.surfaceChanged)
         hooks_.surfaceChanged();
@@ -244,6 +289,14 @@ void PetCore::carrySample()
         pos = hooks_.windowPosition();
     CoreActions act(*this, rng_);
     wumble::carrySample(s_, pos, clock_.steadyMs(), act);
+}
+
+void PetCore::windowMoved()
+{
+    if (!samplerResting_)
+        return;
+    samplerResting_ = false;
+    sched_.wake(sampler_);
 }
 
 void PetCore::onPress(QPointF pos)

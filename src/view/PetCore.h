@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace wumble {
 
@@ -38,9 +39,14 @@ public:
     PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& store, HostBridge* bridge,
             ViewHooks hooks = {}, QObject* parent = nullptr);
 
-    // The start-up order: settings, loads, timers, first redraw.
-    void start();
+    // The start-up order: settings, loads, timers, first redraw. With
+    // `armSampler` false the carry sampler is left for armSampler(): the
+    // window runs the start-up before it is first shown, so its first frame
+    // is the real picture, and arms the sampler once the window manager has
+    // placed it (a placement seen by the sampler would lift the cat).
+    void start(bool armSampler = true);
     bool started() const { return started_; }
+    void armSampler();
 
     // The full redraw: scene, then the cat layer, at the steady time now.
     void draw();
@@ -66,6 +72,16 @@ public:
 
     // Carry: one 40 ms sample of the window's screen position.
     void carrySample();
+    // The window has moved (its position may differ from the last sample's):
+    // a resting carry sampler takes its next sample on its grid.
+    void windowMoved();
+    // Whether the carry sampler rests while the cat is not held. A sample
+    // with the cat not held and the window where the last sample found it
+    // changes nothing, and the position changes only with a move, so resting
+    // until windowMoved() gives the same samples. Off, it samples on every
+    // grid point (for comparing the two).
+    void setSamplerRests(bool rests) { samplerRests_ = rests; }
+    bool samplerResting() const { return samplerResting_; }
 
     // Pointer input, in surface (window) coordinates; `delta` is the
     // movement since the previous move.
@@ -92,6 +108,8 @@ public:
     // Redraws since start-up; 64 bits, so it never wraps in any run (at a
     // thousand redraws a second that would take some 292 million years).
     qint64 drawCount() const { return drawCount_; }
+    // The parts of the surface the latest redraw changed, in surface pixels.
+    const std::vector<QRect>& changedRects() const { return changed_; }
 
 private:
     // A stored calendar URL that the store could read only after start-up.
@@ -107,8 +125,25 @@ private:
     ViewHooks hooks_;
     ViewState s_;
     Surface surface_;
+    // The scene of the current tick, bg and weather, and where the latest
+    // cat layer was drawn over it: between ticks a redraw puts the scene
+    // back there and paints only the cat layer again.
+    Surface scene_;
+    struct SceneKey {
+        int bg = -1;
+        qint64 tick = 0;
+        int weather = 0;
+        bool operator==(const SceneKey&) const = default;
+    };
+    SceneKey sceneKey_;
+    std::vector<QRect> catRects_;
+    std::vector<QRect> changed_;
     bool started_ = false;
+    bool starting_ = false;
     qint64 drawCount_ = 0;
+    Scheduler::Id sampler_ = 0;
+    bool samplerRests_ = true;
+    bool samplerResting_ = false;
 };
 
 }  // namespace wumble

@@ -25,7 +25,15 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     bubble_ = new SpeechBubble(this);
 
     ViewHooks hooks;
-    hooks.surfaceChanged = [this] { update(); };
+    // Only what the redraw changed is blitted again.
+    hooks.surfaceChanged = [this] {
+        for (const QRect& r : core_->changedRects()) {
+            const QPoint tl(r.left() * width() / Surface::W, r.top() * height() / Surface::H);
+            const QPoint br(((r.right() + 1) * width() + Surface::W - 1) / Surface::W,
+                            ((r.bottom() + 1) * height() + Surface::H - 1) / Surface::H);
+            update(QRect(tl, br - QPoint(1, 1)));
+        }
+    };
     hooks.showBubbleText = [this](const QString& text) {
         bubble_->stackUnder(tools_->left());  // back in its place after a line above the panel
         bubble_->showText(text);
@@ -121,11 +129,18 @@ void PetView::installControls(SettingsStore& store)
     });
 }
 
+void PetView::prepare()
+{
+    if (!core_->started())
+        core_->start(false);
+}
+
 void PetView::startNow()
 {
     if (core_->started())
-        return;
-    core_->start();
+        core_->armSampler();
+    else
+        core_->start();
 }
 
 void PetView::showEvent(QShowEvent* e)
@@ -140,10 +155,16 @@ void PetView::showEvent(QShowEvent* e)
     }
 }
 
+void PetView::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // pos() has changed: the carry sampler looks at the next point of its grid.
+    core_->windowMoved();
+}
+
 bool PetView::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()
-        && !core_->started())
+    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed())
         startNow();
     return QWidget::eventFilter(watched, e);
 }
@@ -156,8 +177,11 @@ void PetView::paintEvent(QPaintEvent*)
     if (core_->drawCount() == 0)
         p.fillRect(rect(), toQColor(C("#3a2d26")));
     // Nearest-neighbour stretch of the 320x240 surface over the client area.
+    // Once drawn the surface is opaque, and seen as such it is copied to the
+    // window as it is.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(rect(), core_->surface().image());
+    const Surface& surface = core_->surface();
+    p.drawImage(rect(), core_->drawCount() == 0 ? surface.image() : surface.opaqueImage());
 }
 
 }  // namespace wumble

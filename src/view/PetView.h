@@ -35,14 +35,20 @@ public:
     ToolColumns* tools() const { return tools_; }
     EditorPanel* panel() const { return panel_; }
 
-    // Runs the view's start-up now, if it has not run (normally it runs at
-    // the window's first expose, once the window manager has placed it).
+    // Runs the view's start-up, all but the carry sampler, before the window
+    // is first shown, so that its first frame is the real picture. The
+    // sampler follows at the first expose, once the window manager has
+    // placed the window.
+    void prepare();
+    // Runs whatever of the view's start-up has not run yet, the carry
+    // sampler included (normally the first expose does this).
     void startNow();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void installControls(SettingsStore& store);

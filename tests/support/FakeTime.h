@@ -39,7 +39,7 @@ public:
         steady_ += ms;
         std::vector<std::pair<qint64, Id>> due;
         for (const auto& [id, t] : timers_)
-            if (t.due <= steady_)
+            if (!t.resting && t.due <= steady_)
                 due.emplace_back(t.due, id);
         std::sort(due.begin(), due.end());
         for (const auto& [at, id] : due) {
@@ -59,6 +59,21 @@ public:
     Id singleShot(qint64 ms, std::function<void()> fn) override { return add(ms, 0, std::move(fn)); }
     Id repeating(qint64 ms, std::function<void()> fn) override { return add(ms, ms, std::move(fn)); }
     void cancel(Id id) override { timers_.erase(id); }
+    void rest(Id id) override
+    {
+        const auto it = timers_.find(id);
+        if (it != timers_.end() && it->second.period > 0)
+            it->second.resting = true;
+    }
+    void wake(Id id) override
+    {
+        const auto it = timers_.find(id);
+        if (it == timers_.end() || !it->second.resting)
+            return;
+        Timer& t = it->second;
+        t.resting = false;
+        t.due = nextGridPoint(t.origin, t.period, steady_);
+    }
     void requestFrame(std::function<void()> fn) override { frames_.push_back(std::move(fn)); }
 
     // Moves the clock forward, firing every timer that falls due, in order of
@@ -69,7 +84,7 @@ public:
         for (;;) {
             auto next = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
-                if (it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due))
+                if (!it->second.resting && it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due))
                     next = it;
             if (next == timers_.end())
                 break;
@@ -104,15 +119,20 @@ public:
     }
 
     int pendingFrames() const { return int(frames_.size()); }
-    int pendingTimers() const { return int(timers_.size()); }
+    int pendingTimers() const
+    {
+        return int(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t.second.resting; }));
+    }
     int firedTimers() const { return fired_; }
     bool isPending(Id id) const { return timers_.count(id) != 0; }
+    bool isResting(Id id) const { return timers_.count(id) != 0 && timers_.at(id).resting; }
     // Delays of pending timers, for checking what start-up armed.
     std::vector<qint64> periods() const
     {
         std::vector<qint64> v;
         for (const auto& [id, t] : timers_)
-            v.push_back(t.period ? t.period : t.due - steady_);
+            if (!t.resting)
+                v.push_back(t.period ? t.period : t.due - steady_);
         return v;
     }
 
@@ -121,11 +141,13 @@ private:
         qint64 due;
         qint64 period;
         std::function<void()> fn;
+        qint64 origin = 0;  // when it was armed
+        bool resting = false;
     };
     Id add(qint64 ms, qint64 period, std::function<void()> fn)
     {
         const Id id = nextId_++;
-        timers_.emplace(id, Timer{steady_ + ms, period, std::move(fn)});
+        timers_.emplace(id, Timer{steady_ + ms, period, std::move(fn), steady_});
         return id;
     }
 

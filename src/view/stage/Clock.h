@@ -44,9 +44,21 @@ public:
     virtual Id singleShot(qint64 ms, std::function<void()> fn) = 0;
     virtual Id repeating(qint64 ms, std::function<void()> fn) = 0;
     virtual void cancel(Id id) = 0;
+    // A repeating timer that rests fires no more until it is woken. Woken, it
+    // fires next at the first point of its own period grid (counted from when
+    // it was armed) after now, so it keeps its phase. Waking a timer that is
+    // not resting does nothing.
+    virtual void rest(Id id) = 0;
+    virtual void wake(Id id) = 0;
     // One call of fn at the next display refresh.
     virtual void requestFrame(std::function<void()> fn) = 0;
 };
+
+// The first point of the grid origin + k * period (k = 1, 2, ...) after now.
+constexpr qint64 nextGridPoint(qint64 origin, qint64 period, qint64 now)
+{
+    return now < origin ? origin + period : origin + period * ((now - origin) / period + 1);
+}
 
 class SystemClock final : public Clock {
 public:

@@ -4,6 +4,7 @@
 
 #include "view/stage/Clock.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <unordered_map>
@@ -21,6 +22,8 @@ public:
     Id singleShot(qint64 ms, std::function<void()> fn) override;
     Id repeating(qint64 ms, std::function<void()> fn) override;
     void cancel(Id id) override;
+    void rest(Id id) override;
+    void wake(Id id) override;
     void requestFrame(std::function<void()> fn) override;
 
     // The display refresh interval used for frames, in ms.
@@ -29,7 +32,15 @@ public:
 private:
     Id start(qint64 ms, bool single, std::function<void()> fn);
 
-    std::unordered_map<Id, QTimer*> timers_;
+    struct Entry {
+        QTimer* timer;
+        qint64 period;   // 0 for a single shot
+        qint64 origin;   // when it was armed, on clock_
+        bool resting = false;
+        bool waking = false;  // the one shot to the grid point is pending
+    };
+    std::unordered_map<Id, Entry> timers_;
+    QElapsedTimer clock_;  // monotonic
     Id nextId_ = 1;
     int frameMs_ = 16;
 };

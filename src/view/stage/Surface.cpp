@@ -55,8 +55,32 @@ void Surface::fillRect(double x, double y, double w, double h, Color c)
     fillCoverage(x, y, w, h, c, alpha);
 }
 
+QImage Surface::opaqueImage() const
+{
+    return QImage(img_.constBits(), W, H, img_.bytesPerLine(), QImage::Format_RGB32);
+}
+
+void Surface::touch(const QRect& r)
+{
+    // Rectangles near one another are kept as one, so the list stays short
+    // (the cat, its nameplate, a few hearts).
+    constexpr int NEAR = 8;
+    QRect grown = r;
+    for (auto it = touched_.begin(); it != touched_.end();) {
+        if (it->adjusted(-NEAR, -NEAR, NEAR, NEAR).intersects(grown)) {
+            grown |= *it;
+            it = touched_.erase(it);
+            it = touched_.begin();  // the grown one may now reach others
+        } else {
+            ++it;
+        }
+    }
+    touched_.push_back(grown);
+}
+
 void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
 {
+    touch(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
     if (alpha >= 1.0) {
         const QRgb px = qRgba(c.r, c.g, c.b, 255);
         for (int y = y0; y < y1; ++y) {
@@ -79,6 +103,9 @@ void Surface::fillCoverage(double x, double y, double w, double h, Color c, doub
     const int py0 = std::max(0, int(std::floor(y)));
     const int px1 = std::min(W, int(std::ceil(xe)));
     const int py1 = std::min(H, int(std::ceil(ye)));
+    if (px0 >= px1 || py0 >= py1)
+        return;
+    touch(QRect(QPoint(px0, py0), QPoint(px1 - 1, py1 - 1)));
     for (int py = py0; py < py1; ++py) {
         const double cy = std::min<double>(py + 1, ye) - std::max<double>(py, y);
         if (cy <= 0)
@@ -105,6 +132,12 @@ double Surface::measureText(const QString& text) const
 
 void Surface::drawText(double x, double baselineY, const QString& text, Color c)
 {
+    // Every pixel the glyphs may reach: their ink, with a margin for
+    // antialiasing, clipped to the surface.
+    const QRectF ink = QFontMetricsF(font_).boundingRect(text).translated(x, baselineY);
+    const QRect box = ink.toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(0, 0, W, H);
+    if (!box.isEmpty())
+        touch(box);
     QPainter p(&img_);
     p.setFont(font_);
     p.setOpacity(globalAlpha_);

@@ -8,7 +8,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 namespace wumble {
 
@@ -38,13 +41,25 @@ public:
     // Unpremultiplied colour of one pixel, for tests and checks.
     QColor pixelColor(int x, int y) const { return img_.pixelColor(x, y); }
 
+    // The pixels drawn on since clearTouched(), as a few rectangles that
+    // together cover every one of them (and maybe a few more).
+    void clearTouched() { touched_.clear(); }
+    const std::vector<QRect>& touched() const { return touched_; }
+
+    // The same pixels as image(), seen as an opaque image: once every pixel
+    // is opaque (after a scene), Qt blits it to an opaque window without
+    // converting or blending it.
+    QImage opaqueImage() const;
+
 private:
     void fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha);
     void fillCoverage(double x, double y, double w, double h, Color c, double alpha);
+    void touch(const QRect& r);
 
     QImage img_;
     double globalAlpha_ = 1.0;
     QFont font_;
+    std::vector<QRect> touched_;
 };
 
 }  // namespace wumble

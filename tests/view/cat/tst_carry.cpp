@@ -49,7 +49,30 @@ struct CoreRig {
         return h;
     }
     ViewState& s() { return core.state(); }
+    // The window moves, and the core hears of it as from the window's move
+    // event.
+    void moveWindow(QPointF by)
+    {
+        window += by;
+        core.windowMoved();
+    }
 };
+
+// A move of the window by (dx, dy), `at` ms after start-up.
+struct Move {
+    qint64 at;
+    int dx, dy;
+};
+
+// Every field the sampler and the fall read or write, and the loop's flag.
+bool sameMotion(const ViewState& a, const ViewState& b)
+{
+    return a.carried == b.carried && a.falling == b.falling && a.theta == b.theta && a.omega == b.omega
+        && a.wobAmp == b.wobAmp && a.wobPhase == b.wobPhase && a.stretch == b.stretch && a.liftY == b.liftY
+        && a.fallV == b.fallV && a.landUntil == b.landUntil && a.landSq == b.landSq && a.lastSX == b.lastSX
+        && a.lastSY == b.lastSY && a.lastMoveAt == b.lastMoveAt && a.petUntil == b.petUntil
+        && a.rafOn == b.rafOn;
+}
 
 bool near(double a, double b)
 {
@@ -66,6 +89,8 @@ QString listed(const Series& v)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Move)
+
 class TstCarry : public QObject {
     Q_OBJECT
 private slots:
@@ -80,7 +105,7 @@ private slots:
         QCOMPARE(r.time.pendingFrames(), 0);
         r.time.advance(40 * 5);
         QVERIFY(!r.s().carried);
-        r.window += QPointF(1, 0);
+        r.moveWindow(QPointF(1, 0));
         r.time.advance(40);
         QVERIFY(r.s().carried);
         QCOMPARE(r.s().liftY, -26.0);
@@ -182,7 +207,7 @@ private slots:
         CoreRig r;
         r.core.start();
         r.time.advance(40);
-        r.window += QPointF(10, 0);
+        r.moveWindow(QPointF(10, 0));
         r.time.advance(40);
         const qint64 movedAt = r.time.steadyMs();
         QVERIFY(r.s().carried);
@@ -252,12 +277,12 @@ private slots:
         CoreRig r;
         r.core.start();
         r.time.advance(40);
-        r.window += QPointF(0, 3);
+        r.moveWindow(QPointF(0, 3));
         r.time.advance(40 * 5);
         for (int i = 0; i < 8; ++i)
             r.time.runFrame();
         QVERIFY(r.s().landUntil > r.time.steadyMs());
-        r.window += QPointF(0, 3);
+        r.moveWindow(QPointF(0, 3));
         r.time.advance(40);
         QVERIFY(r.s().carried);
         QCOMPARE(r.s().liftY, -26.0);
@@ -276,6 +301,73 @@ private slots:
         QCOMPARE(m.s.hearts.front().y, 118.5);
     }
 
+    // Scripted moves of the window, as (time after start-up in ms, dx, dy).
+    void restingSamplerSamplesAlike_data()
+    {
+        QTest::addColumn<QList<Move>>("moves");
+        QTest::newRow("still") << QList<Move>{};
+        QTest::newRow("one step between samples") << QList<Move>{{1013, 10, 0}};
+        QTest::newRow("steps on grid points") << QList<Move>{{1000, 3, 0}, {1040, 0, -4}, {2400, 5, 5}};
+        QTest::newRow("there and back within a sample") << QList<Move>{{1001, 5, 0}, {1020, -5, 0}};
+        QList<Move> drag;
+        for (int t = 1000; t < 1600; t += 7)
+            drag << Move{t, 4, t % 3 - 1};
+        QTest::newRow("drag, release, fall and landing") << drag;
+        QTest::newRow("caught in mid-fall") << (drag + QList<Move>{{1800, -6, 2}});
+        QTest::newRow("caught during the landing squash") << (drag + QList<Move>{{1930, 0, 3}});
+        // Moves at uneven times, small and large, some undoing others.
+        QList<Move> mixed;
+        quint32 seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(n));
+        };
+        for (int t = 900; t < 15000;) {
+            t += next(4) == 0 ? 200 + next(1500) : 1 + next(60);
+            mixed << Move{t, next(21) - 10, next(3) == 0 ? next(17) - 8 : 0};
+        }
+        QTest::newRow("uneven moves") << mixed;
+    }
+    void restingSamplerSamplesAlike()
+    {
+        QFETCH(QList<Move>, moves);
+        CoreRig resting, always;
+        always.core.setSamplerRests(false);
+        resting.core.start();
+        always.core.start();
+        const qint64 t0 = resting.time.nowMs();
+        const qint64 end = (moves.isEmpty() ? 0 : moves.last().at) + 3000;
+        auto next = moves.cbegin();
+        qint64 restingMs = 0;
+        for (qint64 t = 1; t <= end; ++t) {
+            for (CoreRig* r : {&resting, &always}) {
+                r->time.advance(1);
+                if (t % 16 == 0)
+                    r->time.runFrame();
+            }
+            const QString where = QStringLiteral("at %1 ms").arg(resting.time.nowMs() - t0);
+            QVERIFY2(sameMotion(resting.s(), always.s()), qPrintable(where));
+            QVERIFY2(resting.core.drawCount() == always.core.drawCount(), qPrintable(where));
+            QVERIFY2(resting.time.pendingFrames() == always.time.pendingFrames(), qPrintable(where));
+            if (t % 40 == 0)
+                QVERIFY2(resting.core.surface().image() == always.core.surface().image(), qPrintable(where));
+            restingMs += resting.core.samplerResting() ? 1 : 0;
+            // The moves of this moment come after its sample, if any.
+            for (; next != moves.cend() && next->at == t; ++next) {
+                for (CoreRig* r : {&resting, &always})
+                    r->moveWindow(QPointF(next->dx, next->dy));
+            }
+        }
+        // It rests from the first sample on while nothing moves, and again
+        // once the cat is down.
+        QVERIFY(resting.core.samplerResting());
+        QVERIFY(!always.core.samplerResting());
+        if (moves.isEmpty())
+            QCOMPARE(restingMs, end - 39);
+        else
+            QVERIFY(restingMs > 2000);
+    }
+
     void unknownPositionCountsAsStill()
     {
         CoreRig r;
@@ -287,7 +379,7 @@ private slots:
         };
         r.core.start();
         r.time.advance(40);
-        r.window += QPointF(4, 0);
+        r.moveWindow(QPointF(4, 0));
         r.time.advance(40);
         QVERIFY(r.s().carried);
         known = false;

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace wumble;
 using namespace wumble::test;
 
@@ -202,6 +204,73 @@ private slots:
         meadow(want, 3, r.core.state().weather);
         paintCat(want, r.core.state(), r.time.steadyMs());
         QVERIFY(r.core.surface().image() == want.image());
+    }
+
+    // A redraw between ticks puts back the scene only where the cat layer
+    // was and paints the cat layer again; the window is told only the parts
+    // that changed. Through carrying, falling, hearts, petting, ticks and
+    // scene changes, every redraw must give the picture of a full redraw, and
+    // every changed pixel must lie in a part the window is told of.
+    void redrawMatchesAFullRedrawAndNamesWhatChanged()
+    {
+        Rig r;
+        QPointF window(300, 200);
+        r.core.hooks().windowPosition = [&window]() -> std::optional<QPointF> { return window; };
+        QImage before(Surface::W, Surface::H, QImage::Format_ARGB32_Premultiplied);
+        before.fill(Qt::transparent);
+        int checked = 0;
+        r.core.hooks().surfaceChanged = [&] {
+            const QImage& now = r.core.surface().image();
+            Surface full;
+            BACKGROUNDS[std::clamp(r.core.state().bg, 0, 2)](full, r.core.state().tick, r.core.state().weather);
+            paintCat(full, r.core.state(), r.time.nowMs());
+            QVERIFY2(full.image() == now, qPrintable(QStringLiteral("draw %1").arg(r.core.drawCount())));
+            const std::vector<QRect>& told = r.core.changedRects();
+            for (int y = 0; y < Surface::H; ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                for (int x = 0; x < Surface::W; ++x) {
+                    if (a[x] == b[x])
+                        continue;
+                    const bool inside = std::any_of(told.begin(), told.end(),
+                                                    [x, y](const QRect& t) { return t.contains(x, y); });
+                    QVERIFY2(inside, qPrintable(QStringLiteral("draw %1: (%2, %3) changed unannounced")
+                                                    .arg(r.core.drawCount()).arg(x).arg(y)));
+                }
+            }
+            before = now.copy();
+            ++checked;
+        };
+        r.core.start();
+        auto frames = [&r](int n) {
+            for (int i = 0; i < n; ++i)
+                r.time.runFrame(16);
+        };
+        // Carried to the right and up, let go, falling and landing.
+        for (int i = 0; i < 12; ++i) {
+            window += QPointF(9, -3);
+            r.core.windowMoved();
+            frames(3);
+        }
+        frames(40);
+        // Hearts rising while the cat is petted, across a tick.
+        r.core.state().petUntil = r.time.nowMs() + 900;
+        for (int i = 0; i < 4; ++i)
+            r.core.state().hearts.push_back(Heart{130.0 + 10 * i, 150, -1.5, 30 + 5 * i});
+        r.core.kickAnim();
+        frames(60);
+        // Another scene and weather, then carried again in it.
+        r.core.swatch(LookField::Bg, 2);
+        r.core.swatch(LookField::Weather, 3);
+        for (int i = 0; i < 6; ++i) {
+            window += QPointF(-12, 4);
+            r.core.windowMoved();
+            frames(3);
+        }
+        frames(30);
+        r.core.stepScene();
+        r.time.advance(1400);
+        QVERIFY(checked > 150);
     }
 };
 
