@@ -3,12 +3,17 @@
 #include "bridge/Utf8.h"
 
 #include <QFile>
+#include <QResource>
 
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -178,7 +183,12 @@ void initNetworking()
 QByteArray builtInRootCertificates()
 {
     initAssets();
-    QFile f(QStringLiteral(":/wumble/certs/roots.pem"));
+    // Stored uncompressed, the list is used where it lies in the executable,
+    // without a private copy on the heap.
+    const QResource res(QStringLiteral(":/wumble/certs/roots.pem"));
+    if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()));
+    QFile f(res.fileName());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
@@ -294,6 +304,19 @@ void answer(Transfer& t, bool ok, const auto& text) noexcept
 
 }  // namespace
 
+// A transfer leaves behind freed memory (the parsed root certificates, TLS
+// and transfer buffers), much of it in this thread's own malloc arena, which
+// the allocator keeps for reuse. Fetches are rare (start-up and a calendar
+// refresh every half hour), so once none is left it goes back to the system.
+namespace {
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
 class CurlFetcher::Worker {
 public:
     Worker(QByteArray caBundle, FetchRules rules)
@@ -348,10 +371,15 @@ private:
             int running = 0;
             curl_multi_perform(multi_, &running);
             int left = 0;
+            bool finished = false;
             while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-                if (msg->msg == CURLMSG_DONE)
+                if (msg->msg == CURLMSG_DONE) {
                     finish(msg->easy_handle, msg->data.result);
+                    finished = true;
+                }
             }
+            if (finished && active_.empty())
+                releaseFreedMemory();
             // Sleeps until a socket is ready, libcurl's next timeout, or a
             // wakeup for new work or the stop.
             curl_multi_poll(multi_, nullptr, 0, 60 * 1000, nullptr);

@@ -1,6 +1,7 @@
 #include "view/stage/Fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 // The faces are resources of a static library: naming them here links them in
@@ -16,7 +17,15 @@ namespace {
 
 QString loadFamily(const char* resource)
 {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
+    // Stored uncompressed, the face is read where it lies in the executable;
+    // loaded by name, Qt would keep two copies of it on the heap.
+    const QResource res(QString::fromLatin1(resource));
+    int id = -1;
+    if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression)
+        id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size())));
+    else
+        id = QFontDatabase::addApplicationFont(res.fileName());
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? QStringLiteral("monospace") : families.first();
 }
