@@ -48,14 +48,21 @@ e2e_enter() {
   # an unlock dialog.
   printf 'test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   openbox >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  E2E_WM=$!
+  E2E_PIDS+=($E2E_WM)
+  # On a loaded machine openbox can take seconds to come up; a test that went
+  # on without it would lose every shortcut (Alt+F4) and every placement.
+  for _ in $(seq 600); do
+    e2e_wm_up && break
+    kill -0 "$E2E_WM" 2>/dev/null || fail "openbox exited at start"
     sleep 0.05
   done
+  e2e_wm_up || fail "openbox did not come up within 30 s"
   # Keep the pointer away from where windows appear.
   xdotool mousemove 1020 760
 }
+
+e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 e2e_cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
@@ -119,6 +126,7 @@ e2e_close() {
     # A main thread that is stuck would not log the request either: say
     # whether it was waiting for events.
     e2e_main_thread >&2
+    echo "e2e: openbox $(kill -0 "$E2E_WM" 2>/dev/null && echo running || echo "not running"); $(xprop -root _NET_ACTIVE_WINDOW 2>&1)" >&2
     [ "$try" -lt 3 ] && echo "e2e: pressing Alt+F4 again" >&2
   done
 }
