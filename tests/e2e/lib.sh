@@ -140,7 +140,7 @@ e2e_main_thread() {
 }
 
 # Succeeds once the program has logged that a close request reached its window.
-e2e_close_arrived() { grep -q 'close request reached the window' "$APP_LOG" 2>/dev/null; }
+e2e_close_arrived() { grep -q 'close request reached the window' "${APP_LOG:-/dev/null}" 2>/dev/null; }
 
 # Waits up to $1 seconds (default 5) for the app to exit; sets APP_STATUS.
 e2e_wait_exit() {
@@ -159,7 +159,7 @@ e2e_wait_exit() {
   else
     echo "e2e: no close request reached the program; its quit log:" >&2
   fi
-  grep 'wumble.quit' "$APP_LOG" >&2
+  grep 'wumble.quit' "${APP_LOG:-/dev/null}" >&2
   if command -v gdb >/dev/null; then
     gdb -p "$APP_PID" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(#|Thread)' >&2
   fi
