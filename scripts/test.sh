@@ -12,7 +12,4 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 # Proxy settings of the machine must not reach the tests' local servers.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-# A test that fails is run once more: the real-window tests depend on an X
-# server and a window manager on a shared machine, and now and then one of
-# them loses an event under load. A failure prints its diagnostics either way.
-ctest --test-dir build --output-on-failure -j2 --repeat until-pass:2
+ctest --test-dir build --output-on-failure -j2

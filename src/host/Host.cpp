@@ -11,7 +11,9 @@
 #include "view/stage/Clock.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPixmap>
 
 #include <cstdio>
@@ -20,6 +22,45 @@
 #include <stdexcept>
 
 namespace wumble {
+
+namespace {
+
+// The steps of quitting, for diagnosing a window that closed but a process
+// that did not end. Silent unless enabled, e.g.
+// QT_LOGGING_RULES="wumble.quit.debug=true".
+Q_LOGGING_CATEGORY(lcQuit, "wumble.quit", QtWarningMsg)
+
+// Watches the whole application (only while that logging is on) for the close
+// request reaching the window (the window manager's WM_DELETE_WINDOW, or the
+// close glyph), the quit that follows it, and any window shown after the
+// request: showing a window drops a pending automatic quit.
+class QuitTrace : public QObject {
+public:
+    explicit QuitTrace(const QObject* window)
+        : window_(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && watched == window_) {
+            closed_ = true;
+            qCDebug(lcQuit, "close request reached the window");
+        } else if (e->type() == QEvent::Quit) {
+            qCDebug(lcQuit, "quit event");
+        } else if (closed_ && e->type() == QEvent::Show && watched->isWindowType()) {
+            qCDebug(lcQuit) << "a window was shown after the close request:" << watched;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    const QObject* window_;
+    bool closed_ = false;
+};
+
+}  // namespace
 
 int runHost(int argc, char** argv)
 {
@@ -52,6 +93,7 @@ int runHost(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(config.icon)));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    int status = 0;
     try {
         const QByteArray roots = builtInRootCertificates();
         if (roots.isEmpty())
@@ -60,17 +102,30 @@ int runHost(int argc, char** argv)
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
-        PetView view(clock, rng, *store, bridge.get());
-        setUpWindow(view, config.windows.front(), config.icon);
-        view.prepare();
-        showWindow(view, config.windows.front());
-        // Until the event loop ends by itself, an exit forced from below (the
-        // display server went away) is a failure of running the program.
-        const RunGuard guard;
-        return QApplication::exec();
+        {
+            PetView view(clock, rng, *store, bridge.get());
+            setUpWindow(view, config.windows.front(), config.icon);
+            view.prepare();
+            QuitTrace quitTrace(&view);
+            if (lcQuit().isDebugEnabled()) {
+                app.installEventFilter(&quitTrace);
+                QObject::connect(&app, &QGuiApplication::lastWindowClosed,
+                                 [] { qCDebug(lcQuit, "last window closed"); });
+            }
+            showWindow(view, config.windows.front());
+            // Until the event loop ends by itself, an exit forced from below (the
+            // display server went away) is a failure of running the program.
+            const RunGuard guard;
+            status = QApplication::exec();
+            qCDebug(lcQuit, "event loop ended");
+        }
+        qCDebug(lcQuit, "window gone");
     } catch (const std::exception& e) {
         endRunWithFailure(e.what());
     }
+    // The settings store and the fetch worker are gone too.
+    qCDebug(lcQuit, "ending with status %d", status);
+    return status;
 }
 
 }  // namespace wumble

@@ -37,7 +37,18 @@ expect_pixel() {  # picture x y colour what
 e2e_start "$EXE"
 STARTED=$SECONDS
 xdotool windowmove --sync "$WIN" 200 150
-sleep 1.5   # let the cat land from the placement
+# Let the cat land from the placement: it takes about a second, but on a
+# loaded machine the program can see the move late and the fall end later,
+# so after that second wait (up to 8 s more) for two pictures in a row with
+# the cat at rest.
+sleep 1.5
+rest=0
+for _ in $(seq 30); do
+  shot rest.ppm
+  if [ "$(top_of_cat rest.ppm)" = 124 ]; then rest=$((rest + 1)); else rest=0; fi
+  [ $rest = 2 ] && break
+  sleep 0.25
+done
 e2e_geometry
 
 # Pointer outside: no columns.

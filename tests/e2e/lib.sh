@@ -38,20 +38,31 @@ e2e_enter() {
     # fails there, before any name is looked up.
     export HTTPS_PROXY=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
   fi
+  # The program notes the steps of quitting (the close request reaching the
+  # window, the event loop ending, the process ending) on stderr.
+  export QT_LOGGING_RULES="wumble.quit.debug=true"
+  E2E_RUNS=0
   E2E_PIDS=()
   trap e2e_cleanup EXIT
   # An unlocked keyring of the test's own, so saving a secret never brings up
   # an unlock dialog.
   printf 'test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   openbox >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  E2E_WM=$!
+  E2E_PIDS+=($E2E_WM)
+  # On a loaded machine openbox can take seconds to come up; a test that went
+  # on without it would lose every shortcut (Alt+F4) and every placement.
+  for _ in $(seq 600); do
+    e2e_wm_up && break
+    kill -0 "$E2E_WM" 2>/dev/null || fail "openbox exited at start"
     sleep 0.05
   done
+  e2e_wm_up || fail "openbox did not come up within 30 s"
   # Keep the pointer away from where windows appear.
   xdotool mousemove 1020 760
 }
+
+e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 e2e_cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
@@ -62,10 +73,13 @@ e2e_cleanup() {
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program given as $1 (extra env as further args) and sets
-# APP_PID and WIN (its visible window's id).
+# APP_PID, WIN (its visible window's id) and APP_LOG (a copy of its stderr).
 e2e_start() {
   local exe=$1; shift
-  env "$@" "$exe" &
+  E2E_RUNS=$((E2E_RUNS + 1))
+  APP_LOG="$E2E_TMP/app-$E2E_RUNS.log"
+  : >"$APP_LOG"
+  env "$@" "$exe" 2> >(tee -a "$APP_LOG" >&2) &
   APP_PID=$!
   WIN=""
   for _ in $(seq 200); do
@@ -93,21 +107,42 @@ e2e_shot() {
 }
 
 # Closes the window the way a user does: Alt+F4, which openbox turns into
-# a close request.
+# a close request (WM_DELETE_WINDOW).
 e2e_close() {
-  # On a loaded machine a key can reach the window before openbox has given
-  # it the focus; then the shortcut is lost, so try again a few times.
-  for _ in 1 2 3; do
+  local try
+  for try in 1 2 3; do
     xdotool windowactivate --sync "$WIN" 2>/dev/null
     xdotool key alt+F4
     for _ in $(seq 40); do
       kill -0 "$APP_PID" 2>/dev/null || return 0
+      e2e_close_arrived && return 0
       sleep 0.05
     done
+    # On a loaded machine the key can reach the window before openbox has
+    # given it the focus; then openbox never sees the shortcut. Only this
+    # step is retried: once the request has arrived, quitting is the
+    # program's own business.
+    echo "e2e: Alt+F4 number $try brought no close request to the program within 2 s" >&2
+    # A main thread that is stuck would not log the request either: say
+    # whether it was waiting for events.
+    e2e_main_thread >&2
+    echo "e2e: openbox $(kill -0 "$E2E_WM" 2>/dev/null && echo running || echo "not running"); $(xprop -root _NET_ACTIVE_WINDOW 2>&1)" >&2
+    [ "$try" -lt 3 ] && echo "e2e: pressing Alt+F4 again" >&2
   done
 }
 
-# Waits up to $2 seconds (default 5) for the app to exit; sets APP_STATUS.
+# The program's main thread: its state and a short backtrace.
+e2e_main_thread() {
+  echo "e2e: main thread state: $(awk '{print $3}' "/proc/$APP_PID/stat" 2>/dev/null)"
+  if command -v gdb >/dev/null; then
+    gdb -p "$APP_PID" -batch -ex "bt 8" 2>/dev/null | grep -E '^#'
+  fi
+}
+
+# Succeeds once the program has logged that a close request reached its window.
+e2e_close_arrived() { grep -q 'close request reached the window' "${APP_LOG:-/dev/null}" 2>/dev/null; }
+
+# Waits up to $1 seconds (default 5) for the app to exit; sets APP_STATUS.
 e2e_wait_exit() {
   local limit=${1:-5}
   for _ in $(seq $((limit * 20))); do
@@ -118,7 +153,13 @@ e2e_wait_exit() {
     fi
     sleep 0.05
   done
-  # Say where it is stuck before giving up.
+  # Say how far quitting got and where it is stuck before giving up.
+  if e2e_close_arrived; then
+    echo "e2e: the close request reached the program, which did not end; its quit log:" >&2
+  else
+    echo "e2e: no close request reached the program; its quit log:" >&2
+  fi
+  grep 'wumble.quit' "${APP_LOG:-/dev/null}" >&2
   if command -v gdb >/dev/null; then
     gdb -p "$APP_PID" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(#|Thread)' >&2
   fi

@@ -11,6 +11,7 @@ command -v strace >/dev/null || fail "strace is missing (scripts/install-deps.sh
 
 strace -f -qq -o trace.txt -e trace=connect,sendto,sendmsg,sendmmsg "$EXE" 2>err.txt &
 APP_PID=$!
+APP_LOG=$E2E_TMP/err.txt
 WIN=""
 for _ in $(seq 400); do
   WIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name '^wumble$' 2>/dev/null | head -1)
