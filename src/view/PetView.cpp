@@ -169,6 +169,15 @@ bool PetView::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+bool PetView::focusNextPrevChild(bool next)
+{
+    // While the panel is open, Tab stays among its controls: never to a
+    // swatch or button it covers.
+    if (panel_->isVisible())
+        return panel_->moveFocus(next);
+    return QWidget::focusNextPrevChild(next);
+}
+
 void PetView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

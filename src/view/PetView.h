@@ -49,6 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void installControls(SettingsStore& store);

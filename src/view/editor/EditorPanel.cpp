@@ -475,11 +475,6 @@ bool EditorPanel::eventFilter(QObject* watched, QEvent* e)
             emit closeRequested();
             return true;
         }
-        if (isVisible() && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)) {
-            // From the view, Tab goes into the panel, not to what it covers.
-            focusNextPrevChild(ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
         return false;
     }
     auto* button = qobject_cast<QPushButton*>(watched);
@@ -501,6 +496,11 @@ void EditorPanel::keyPressEvent(QKeyEvent* e)
 }
 
 bool EditorPanel::focusNextPrevChild(bool next)
+{
+    return moveFocus(next);
+}
+
+bool EditorPanel::moveFocus(bool next)
 {
     // Only the controls that show: the help button's note takes no focus,
     // and nothing the panel covers is reached.

@@ -41,6 +41,11 @@ public:
     // is remembered and whether it is an address that is read.
     void updateCalendarTip();
 
+    // Tab (`next`) or Shift+Tab: the next or previous of the panel's shown
+    // controls in reading order, round and round; from outside the panel,
+    // the first or the last.
+    bool moveFocus(bool next);
+
     // Whether the keyboard focus is in a field that takes typing or toggles:
     // the name, the URL, the voice lines or the smart-lines switch.
     bool focusInField() const;

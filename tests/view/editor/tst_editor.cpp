@@ -176,6 +176,11 @@ private slots:
             return seen;
         };
         QCOMPARE(walk(Qt::NoModifier), order + QStringList{"nameBox"});
+        // From the editor button, which a click gives the focus.
+        QTest::mouseClick(v.tools()->editorButton(), Qt::LeftButton);
+        rig.toggle();
+        v.tools()->editorButton()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(walk(Qt::NoModifier).first(), QStringLiteral("nameBox"));
         v.setFocus();
         QStringList back(order.rbegin(), order.rend());
         QCOMPARE(walk(Qt::ShiftModifier), back + QStringList{"saveLines"});
