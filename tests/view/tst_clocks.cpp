@@ -36,6 +36,12 @@ struct CoreRig {
         return h;
     }
     ViewState& s() { return core.state(); }
+    // The window moves, and the view hears of it as from a move event.
+    void moveWindow(QPointF by)
+    {
+        window += by;
+        core.windowMoved();
+    }
 
     // Display frames every 16 ms, with the timers that fall due between them.
     void frames(int n)
@@ -98,12 +104,12 @@ private slots:
             break;
         case CatState::Carried:
             // One move and 40 ms: the last moments of a carry before the drop.
-            r.window += QPointF(6, 0);
+            r.moveWindow(QPointF(6, 0));
             r.time.advance(80);
             QVERIFY(r.s().carried);
             break;
         case CatState::Landing:
-            r.window += QPointF(6, 0);
+            r.moveWindow(QPointF(6, 0));
             for (int i = 0; i < 30 && (r.s().carried || r.s().falling || r.s().landUntil == 0); ++i)
                 r.frames(1);
             QVERIFY(!r.s().carried && !r.s().falling);

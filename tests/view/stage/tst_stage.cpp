@@ -223,7 +223,7 @@ private slots:
             const QImage& now = r.core.surface().image();
             Surface full;
             BACKGROUNDS[std::clamp(r.core.state().bg, 0, 2)](full, r.core.state().tick, r.core.state().weather);
-            paintCat(full, r.core.state(), r.time.nowMs());
+            paintCat(full, r.core.state(), r.time.steadyMs());
             QVERIFY2(full.image() == now, qPrintable(QStringLiteral("draw %1").arg(r.core.drawCount())));
             const std::vector<QRect>& told = r.core.changedRects();
             for (int y = 0; y < Surface::H; ++y) {
