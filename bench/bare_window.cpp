@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the window benchmarks: a bare Qt window of the pet's size
 // and style that repaints a 320x240 picture on a timer and does nothing else.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one full redraw, next to the cost of one opaque full-surface
 // fill measured in the same run. Run: build/bench/bench_draw
 #include "view/cat/CatPainter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of fetch_text's TLS connections with the built-in list of root
 // authorities, next to the same with a store of one authority, in one run:
 //   - CPU per request: 200 concurrent requests to a local HTTPS server that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the calendar reader on 1 MB and 10 MB texts: a calendar of
 // ordinary events, and two texts built to punish a scanner that backtracks or
 // rescans (one long line of parameter sections that never end in ":", and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Launch to first frame, for the start-up benchmark. Starts a program, then
 // grabs the screen over and over until it shows the program's first real
 // picture, and prints two figures:

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The pet's cost as a running window, next to a bare Qt window of the same
 size measured in the same run. Each run starts its own X server (Xvfb), the
 openbox window manager, a private D-Bus session with an unlocked keyring and

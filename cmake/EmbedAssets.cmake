@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Assets built into the executable: the monospace fonts (so text metrics are the
 # same on every machine) and the public root certificate list used by the HTTPS
 # fetch. Both are copied from Debian packages at build time.

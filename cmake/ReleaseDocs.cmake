@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The documents shipped beside the program, made in the build folder:
 #   doc/wumble.6.gz     the manual page, from packaging/wumble.6.in
 #   doc/changelog.gz    the CHANGELOG at the top of the tree (Debian changelog

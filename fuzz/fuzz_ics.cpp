@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes parseICS: no crash, no memory error, no undefined behaviour, and the
 // same events as a direct reading of the rules with regular expressions (fine
 // as an oracle on the fuzzer's short inputs, too slow and deep for real ones).

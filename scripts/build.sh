@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, configures and builds into build/.
 # Extra arguments go to the CMake configure step.
 set -euo pipefail

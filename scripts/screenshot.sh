@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the screenshot shown in the README and the software centre
 # (docs/screenshot.png): the built program in its own X server at 200 %
 # scale, once its first speech bubble is up. Build first (scripts/build.sh).

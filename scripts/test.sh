@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up everything on a fresh Debian machine, builds with warnings as
 # errors, and runs the whole test suite.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/CurlFetcher.h"
 
 #include "bridge/Utf8.h"

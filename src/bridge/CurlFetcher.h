@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // fetch_text over libcurl. One worker thread carries every transfer through
 // libcurl's multi interface, so any number of requests can be in flight, a

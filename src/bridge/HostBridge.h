@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The calls the pet view makes on the host. A command is dispatched by name;
 // its answer reaches the caller later, on the caller's (main) thread, as an

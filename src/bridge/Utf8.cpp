@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/Utf8.h"
 
 namespace wumble {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 decoding for response bodies. Qt's own decoder replaces each byte of a
 // truncated sequence separately; this one follows the Unicode practice of one

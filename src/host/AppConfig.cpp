@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/AppConfig.h"
 
 #include "host/Failure.h"

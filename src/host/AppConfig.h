@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application and main-window configuration, built once at start and
 // read-only afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a failure of the process itself ends it: a message on the standard
 // error stream and exit status 101, whatever part of the program (or of Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the cat icon at each size given: <outdir>/<size>/wumble.png.
 #include "view/cat/CatIcon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/FetchText.h"
 
 #include "bridge/CurlFetcher.h"

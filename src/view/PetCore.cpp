@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/PetCore.h"
 
 #include "view/cat/CatActions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pet view without its widgets: the view state, the surface, the clocks
 // and timers, the redraw and the display-frame loop, and the start-up order.

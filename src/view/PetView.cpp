@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/PetView.h"
 
 #include "view/PointerInput.h"

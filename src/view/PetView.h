@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's widget: owns the core, the timers and the overlays, forwards
 // input, and shows the surface scaled over the whole client area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pointer input for the whole window. The pet's handlers must see every
 // press, release and move anywhere in the window, over the overlays too, and

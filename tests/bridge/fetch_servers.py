@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Local servers for the fetch tests: an HTTPS server, a plain HTTP server, a
 forward proxy (CONNECT tunnels and absolute-form GETs), an HTTPS server whose
 certificate names another host, and an HTTPS server that speaks TLS 1.1 at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fetch_text end to end: the command dispatch, the libcurl fetcher against
 // local HTTPS, HTTP and proxy servers, and the view's fetchText.
 #include "bridge/CurlFetcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Body decoding: one U+FFFD per maximal subpart of an ill-formed sequence.
 #include "bridge/Utf8.h"
 

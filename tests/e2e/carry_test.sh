@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A window moved by another program carries the cat: while the window moves
 # the cat hangs 26 pixels higher, and once the window has been still it is
 # back on the rug.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The hover controls in the real window under openbox: the tool columns show
 # at their places while the pointer is inside, a press-drag on the strip moves
 # the window and lifts the cat, key b steps the scene, and the close glyph

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared set-up for the real-window tests: each test runs inside its own
 # D-Bus session and its own X server (Xvfb) with the openbox window manager,
 # with a throwaway HOME and runtime folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Nothing a real-window test starts leaves the machine: the program, traced
 # from start to close, tries to fetch its day fact, and every attempt to reach
 # an address outside this machine fails before a packet goes out.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: built with CPack from the build folder, checked by
 # lintian (no error and no warning), installed with dpkg, the installed
 # /usr/games/wumble started under Xvfb and openbox until its window shows with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A press on the cat, a move out of the window with the button held and a
 # release outside: the cat says nothing, and its pupils are gone, though the
 # window system reports the leave only after the release.

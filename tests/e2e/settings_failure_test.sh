@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Settings that cannot be stored, in the real window: with the settings
 # folder's place taken by a plain file, a new name saved in the editor holds
 # for the run and the cat says it could not be stored; after a restart the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How the real program ends when it cannot run: without a display, when its
 # display server goes away under it, and when its configuration thread cannot
 # be created, it writes "error while running wumble" (or the thread message)

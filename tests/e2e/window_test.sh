@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real window under openbox: its properties, its picture at 100 % and
 # 150 % scale, and closing it.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application configuration, the window and the command dispatch built
 // from it, and the platform choice made before Qt starts.
 #include "bridge/HostBridge.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a fresh prefix lays out the program (where games go),
 # its desktop entry, its metainfo, the icon in every size, the manual page and
 # the copyright and changelog files; they refer to each other by the names

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page as the build makes it: it renders without a single warning
 # from man or groff, heads itself with the build's version and the date of
 # the newest changelog entry in the section of the games, and documents what

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry and the AppStream metainfo pass their validators (the
 # metainfo with no warning even when pedantic) and agree with the build: the
 # metainfo's newest release is the build's version and the newest CHANGELOG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A host bridge that records the commands it is given and answers them only
 // when the test says, in any order.

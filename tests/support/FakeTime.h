@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fake wall and steady clocks, timers and display frames, advanced by the
 // test; and a random source that returns a scripted sequence and counts its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A CatActions that records every call, for checking what the carry and
 // pointer logic asked of the view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A shown PetView with fake time, an in-memory store and a host bridge whose
 // fetches all fail, so no test touches the network.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a block of a test in a fixed local time zone (TZ), restoring the
 // previous zone afterwards. Qt's local-time functions call tzset() themselves,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helper for the real-window tests.
 //   render OUT.png TICK BLINK [SCALE]
 //                               the window at start-up, advanced to tick TICK with the given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running core under a wall clock that is set back or ahead, and a
 // machine that wakes after a night: whatever the cat was doing, it ends on
 // the rug, drawn, answering taps and strokes, with the display-frame loop

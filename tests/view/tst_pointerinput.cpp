@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real mouse events on the window reach the pet's handlers once each, in
 // window coordinates, also over child widgets; a moved window lifts the cat.
 #define QTEST_QPA_MOUSE_HANDLING  // deliver through the window, as the system does

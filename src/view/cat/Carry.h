@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The carry sampler: every 40 ms it compares the window's screen position
 // with the previous sample's. A change lifts the cat and keeps it hanging;

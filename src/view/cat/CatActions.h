@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the carry and pointer logic calls out to: the speech bubble, the
 // voice lines, the display-frame loop, the redraw and the random source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/cat/CatIcon.h"
 
 #include "view/cat/Sprites.h"

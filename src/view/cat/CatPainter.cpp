@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/cat/CatPainter.h"
 
 #include "view/stage/Fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cat layer of the redraw: shadow, body, pupils, happy eyes and blush,
 // hearts and nameplate, painted over the scene.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Per-display-frame motion: the hearts step and the fall step.
 

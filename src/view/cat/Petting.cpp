@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/cat/Petting.h"
 
 #include "view/stage/Round.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pointer over the cat: gaze, taps, strokes, purrs and hearts. Positions
 // are surface pixels (the window's client area, one to one); `delta` is the

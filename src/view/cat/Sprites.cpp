@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/cat/Sprites.h"
 
 #include <algorithm>

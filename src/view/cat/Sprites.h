@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cat's whole look as constant data: three designs of three frames, each
 // frame a 32 by 32 grid of symbols; a base colour for every painted symbol;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/CloseGlyph.h"
 
 #include "view/controls/Swatches.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The close glyph `close`: a "×" at the top right that quits. It lies above
 // the drag strip, so a press on it never starts a window move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stacking of a tool column: items one above the other, centred
 // horizontally, 4 pixels apart, with 6 pixels of padding above and below and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/DragStrip.h"
 
 #include "view/controls/Swatches.h"

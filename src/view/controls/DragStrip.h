@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drag strip `drag`: a band along the window's top edge. A press of the
 // primary button on it moves the window with the pointer until the button is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/HoverWatch.h"
 
 #include <QEnterEvent>

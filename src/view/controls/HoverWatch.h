@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tells whether the pointer is in a window: from the moment it enters the
 // window's client area until it leaves it, over child widgets too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The looks the tool columns and key b choose: design, fur, scene and
 // weather. None of them is stored; each run starts from the first of each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/SceneKey.h"
 
 #include "view/controls/Looks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key b steps the scene. It reaches the view when no widget takes it: a
 // focused swatch or button lets it through, a text field types it. The check

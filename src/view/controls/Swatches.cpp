@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/Swatches.h"
 
 #include "view/cat/Sprites.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the tool columns show, as data and small images: each swatch's field,
 // index, tooltip and 10 by 10 face, and the editor button's face. Built from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/ToolColumns.h"
 
 #include "view/controls/ColumnLayout.h"

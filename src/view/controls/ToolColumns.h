@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two tool columns: `uiL` with the design swatches, the fur swatches and
 // the editor button; `uiR` with the scene and weather swatches. They show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/controls/WindowMove.h"
 
 #include <QGuiApplication>

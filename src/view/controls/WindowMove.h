@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a drag on the strip moves the window on this platform. The system's
 // own move (QWindow::startSystemMove) is preferred: it follows the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/editor/Editor.h"
 
 #include "view/speech/Phrases.h"

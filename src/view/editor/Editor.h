@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The voice-line editor's logic over the live settings: what its fields show,
 // and what save and reset make of them. The widgets are EditorPanel's; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/editor/EditorPanel.h"
 
 #include "view/controls/Swatches.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The voice-line editor panel `panel`: the cat's name, the calendar URL with
 // its help note, the smart-lines switch, the voice lines, and reset and save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings store of a user on this device: plain keys in an INI file,
 // secret keys ("icsUrl") in the operating system's keyring.

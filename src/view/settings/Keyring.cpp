@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/settings/Keyring.h"
 
 #include <QEventLoop>

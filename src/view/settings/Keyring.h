@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The operating system's per-user secret store (the Secret Service on Linux,
 // Keychain on macOS, Credential Manager on Windows) through QtKeychain, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/settings/LiveSettings.h"
 
 #include "view/speech/Phrases.h"

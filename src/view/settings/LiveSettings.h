@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The four settings between the store and the live values PHRASES, CAT_NAME,
 // ICS_URL and SMART_ON: the start-up read with its defaults, and the writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/speech/BubbleLayout.h"
 
 #include "view/stage/Color.h"

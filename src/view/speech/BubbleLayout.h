@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Geometry and painting of the speech bubble, apart from its widget, so that
 // the layout can be checked and drawn without a window.

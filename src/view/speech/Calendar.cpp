@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/speech/Calendar.h"
 
 #include "view/stage/Text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Calendar reminders: a minimal iCalendar reader (summary and start of each
 // event, nothing else) and the choice of the upcoming events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/speech/Chatter.h"
 
 #include "view/speech/SmartLines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chatter: what the cat says on its own, and when it speaks next.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Day facts: one "on this day" event for the local date, from the Wikimedia
 // feed, cached per month and day in the settings store.

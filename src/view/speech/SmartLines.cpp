@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/speech/SmartLines.h"
 
 #include <array>

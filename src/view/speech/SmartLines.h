@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Smart lines: what the cat says instead of a voice line when smart lines are
 // on. Three kinds take turns (the time of day, today's fact, the next calendar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/speech/SpeechBubble.h"
 
 #include "view/stage/Fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speech bubble overlay: shows one text above the cat until hidden. It
 // takes no pointer input, so presses and moves over it reach the view below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/stage/Clock.h"
 
 #include <QDateTime>

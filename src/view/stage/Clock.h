@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Time, randomness and timers reach the pet view through these small
 // interfaces, so that tests drive it with a fake clock, scripted random

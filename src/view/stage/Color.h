@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fill colours in their text forms ("#rrggbb", "#rgb", "rgba(r,g,b,a)"),
 // parsed at compile time so the drawing code can keep the text a designer

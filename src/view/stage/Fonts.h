@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The monospace faces built into the executable. Text is drawn with hinting
 // switched off so that pictures are identical on every machine and platform.

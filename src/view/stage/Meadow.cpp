@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow: an open-air scene under a four-band sky, scene 2.
 //
 // One fill per line, in paint order: a later fill covers an earlier one. The

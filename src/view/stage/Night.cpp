@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The night: the same room after dark, scene 1.
 //
 // One fill per line, in paint order: a later fill covers an earlier one. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fill colour as Qt's colour, for widgets and QPainter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/stage/QtScheduler.h"
 
 #include <QGuiApplication>

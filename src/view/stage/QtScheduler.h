@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timers of the running program: QTimers on the main thread. Precise timers,
 // because Qt's default coarse timers may fire up to 5 % early.

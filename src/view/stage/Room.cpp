@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room: a warm interior with a window onto the sky, scene 0.
 //
 // One fill per line, in paint order: a later fill covers an earlier one. The

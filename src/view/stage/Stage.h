@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The scene grid's primitives, the scene table and the 700 ms tick.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/stage/Surface.h"
 
 #include "view/stage/QtColor.h"

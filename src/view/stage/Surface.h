@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 320 by 240 drawing surface of the pet view. Rectangle fills blend
 // source-over onto a premultiplied raster, clipped to the surface; fills at

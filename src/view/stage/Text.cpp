@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/stage/Text.h"
 
 #include <QChar>

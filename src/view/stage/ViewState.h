@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one record of live state of the pet view. Timers and input handlers
 // write it in place; every redraw reads it. Names follow the view's own

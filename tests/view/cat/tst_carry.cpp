@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The carry sampler and the fall: lifting, the swing, the release and the
 // drop, with exact numbers, alone and inside the running core.
 #include "support/FakeTime.h"

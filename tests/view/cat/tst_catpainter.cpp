@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cat layer: shadows, body with pose and deformation, pupils, happy eyes
 // and blush, hearts and nameplate, checked pixel by pixel on a surface that
 // holds only a plain background under the cat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer handlers: hit box, gaze, taps, strokes, purrs and hearts,
 // driven by scripted event sequences.
 #include "support/RecordingActions.h"

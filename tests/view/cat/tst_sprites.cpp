@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite catalogue, its colour rule and the window icon made from it.
 #include "support/PixelCheck.h"
 #include "view/cat/CatIcon.h"

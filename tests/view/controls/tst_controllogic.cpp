@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls' logic without widgets: which key presses type a lowercase
 // b, the preview sampling, and how a drag moves the window on each platform.
 #include "view/cat/Sprites.h"

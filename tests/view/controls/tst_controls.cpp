@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hover controls in a shown view: where the columns and their items sit,
 // what the swatches show, their tooltips and pointers, what a click sets,
 // key b and where the focus blocks it, the hover reveal, the stacking of the

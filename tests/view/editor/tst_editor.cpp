@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The voice-line editor in a shown view: opening and closing with the editor
 // button, the fields and their limits, the help note, save and reset with
 // what they write to the store and show, and a restart after them.

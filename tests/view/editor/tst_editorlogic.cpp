@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's logic without widgets: splitting and trimming voice lines,
 // and what save and reset make of the live settings, step by step.
 #include "support/FakeBridge.h"

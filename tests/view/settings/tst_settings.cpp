@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: the start-up read and its defaults, save and reset, the
 // settings file, and the calendar URL in a real Secret Service.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the calendar reader with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer for a bounded time (WUMBLE_FUZZ_SECONDS, 30 by
 # default). Needs clang with libFuzzer; without them it is skipped (exit 77).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speech bubble as it shows in the window: where it sits, how it grows
 // and wraps, its border, corners and tail, and that it lets the pointer
 // through. Pictures of each case land in <build>/pictures/speech/.

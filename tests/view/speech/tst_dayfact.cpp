@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Day facts: the cache, the feed request, the choice of event and the cut to
 // 90 code units, and the silent failures.
 #include "support/FakeBridge.h"

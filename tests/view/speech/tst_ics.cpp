@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading events from iCalendar text, and the trimming rules of summaries.
 #include "support/ZoneScope.h"
 #include "view/speech/Calendar.h"

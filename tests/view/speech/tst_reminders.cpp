@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar refresh: the request, the window of upcoming events, failures
 // and answers that arrive late.
 #include "support/FakeBridge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bubble's timing, the chatter chain and its random draws, and the smart
 // lines. Local time is UTC here (set before the application starts), so the
 // instants below read as their UTC clock times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three scene painters: what shows where, for a given tick and weather.
 #include "support/PixelCheck.h"
 #include "view/stage/Stage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick, the display-frame loop and the start-up order.
 #include "support/FakeBridge.h"
 #include "support/FakeTime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour text forms and the surface's fills.
 #include "support/PixelCheck.h"
 #include "view/stage/Color.h"
