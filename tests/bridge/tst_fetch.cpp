@@ -398,6 +398,11 @@ private slots:
         QVERIFY(a);
         QVERIFY(!a->ok);
         QCOMPARE(a->text, QStringLiteral("the response is larger than 64 MiB"));
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds freed blocks back and adds its own shadow
+        // memory, so the process's size says nothing about the fetcher there.
+        return;
+#endif
         const qint64 ceilingKb = MAX_BODY_BYTES / 1024;
         const qint64 grown = statusKb("VmHWM") - before, kept = statusKb("VmRSS") - before;
         QVERIFY2(grown < 2 * ceilingKb, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
