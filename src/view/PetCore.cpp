@@ -14,7 +14,6 @@
 #include "view/stage/Stage.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace wumble {
 
@@ -135,32 +134,22 @@ void PetCore::draw()
 
 void PetCore::drawAt(qint64 now)
 {
-    // The scene depends only on bg, tick and weather, and its first fills
-    // cover the whole surface opaquely, so a copy of it is the same picture
-    // as painting it again.
-    const SceneKey key{std::clamp(s_.bg, 0, 2), s_.tick, s_.weather};
-    QImage& out = surface_.image();
-    const QImage& scene = scene_.image();
-    changed_.clear();
-    if (key != sceneKey_) {
-        BACKGROUNDS[key.bg](scene_, key.tick, key.weather);
-        sceneKey_ = key;
-        std::memcpy(out.bits(), scene.constBits(), size_t(scene.sizeInBytes()));
-        changed_.push_back(QRect(0, 0, Surface::W, Surface::H));
-    } else {
-        for (const QRect& r : catRects_) {
-            const size_t bytes = size_t(r.width()) * sizeof(QRgb);
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(out.scanLine(y) + r.left() * sizeof(QRgb),
-                            scene.constScanLine(y) + r.left() * sizeof(QRgb), bytes);
-        }
-        changed_ = catRects_;
-    }
-    scene_.clearTouched();
-    surface_.clearTouched();
+    // The picture is written down first, then painted again only where it
+    // can differ from the one already on the surface (all of it the first
+    // time). Every scene starts by covering the surface opaquely, so what
+    // is painted inside those parts does not depend on what was there.
+    next_.clear();
+    surface_.recordInto(&next_);
+    BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
     paintCat(surface_, s_, now);
-    catRects_ = surface_.touched();
-    changed_.insert(changed_.end(), catRects_.begin(), catRects_.end());
+    surface_.recordInto(nullptr);
+    if (drawCount_ == 0)
+        changed_.assign(1, QRect(0, 0, Surface::W, Surface::H));
+    else
+        changed_ = changedAreas(drawn_, next_);
+    for (const QRect& r : changed_)
+        surface_.replay(next_, r);
+    std::swap(drawn_, next_);
     ++drawCount_;
     if (hooks_.surfaceChanged)
         hooks_.surfaceChanged();

@@ -126,18 +126,9 @@ private:
     ViewHooks hooks_;
     ViewState s_;
     Surface surface_;
-    // The scene of the current tick, bg and weather, and where the latest
-    // cat layer was drawn over it: between ticks a redraw puts the scene
-    // back there and paints only the cat layer again.
-    Surface scene_;
-    struct SceneKey {
-        int bg = -1;
-        qint64 tick = 0;
-        int weather = 0;
-        bool operator==(const SceneKey&) const = default;
-    };
-    SceneKey sceneKey_;
-    std::vector<QRect> catRects_;
+    // The picture on the surface, and the next one, as lists of fills.
+    PaintList drawn_;
+    PaintList next_;
     std::vector<QRect> changed_;
     bool started_ = false;
     bool starting_ = false;

@@ -13,6 +13,7 @@
 #include "view/stage/QtColor.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -179,7 +180,7 @@ bool PetView::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
-void PetView::paintEvent(QPaintEvent*)
+void PetView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     // Until the first redraw the surface is transparent and the view's
@@ -191,7 +192,18 @@ void PetView::paintEvent(QPaintEvent*)
     // window as it is.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const Surface& surface = core_->surface();
-    p.drawImage(rect(), core_->drawCount() == 0 ? surface.image() : surface.opaqueImage());
+    const QImage image = core_->drawCount() == 0 ? surface.image() : surface.opaqueImage();
+    if (size() != QSize(Surface::W, Surface::H)) {
+        p.drawImage(rect(), image);
+        return;
+    }
+    // One rectangle at a time: within a plain rectangle the copy is a row
+    // by row blit, where a clip of several rectangles would blend span by
+    // span.
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        p.drawImage(r.topLeft(), image, r);
+    }
 }
 
 }  // namespace wumble

@@ -154,19 +154,29 @@ void paintBody(Surface& surface, const ViewState& s, const Pose& p, const Sprite
             headDY = p.petPhase == 1 ? -1 : 0;
         }
 
-        for (int x = 0; x < SPRITE_SIZE; ++x) {
+        // The paws' lift of the cell in column x.
+        const auto liftAt = [&](int x) { return paws && ((x < 16) == (p.petPhase == 0)) ? -1 : headDY; };
+        for (int x = 0; x < SPRITE_SIZE;) {
             const char sym = row[std::size_t(x)];
-            if (sym == '.')
+            if (sym == '.') {
+                ++x;
                 continue;
-            int dx = headDX, dy = headDY;
-            if (paws && ((x < 16) == (p.petPhase == 0)))
-                dy = -1;
+            }
+            const int dy = liftAt(x);
             const Color c = colors[std::size_t(sym)];
-            surface.fillRect(x0 + (x + dx) * CS + rowDX, y0 + (y + dy) * CS + rowDY, CS, hh, c);
+            // Neighbouring cells of one colour and lift are one fill: the
+            // same pixels, fewer fills.
+            int end = x + 1;
+            while (end < SPRITE_SIZE && row[std::size_t(end)] != '.' && colors[std::size_t(row[std::size_t(end)])] == c
+                   && liftAt(end) == dy)
+                ++end;
+            const int run = (end - x) * CS;
+            surface.fillRect(x0 + (x + headDX) * CS + rowDX, y0 + (y + dy) * CS + rowDY, run, hh, c);
             // The raised head's last row also stays in its own place, so the
             // neck never opens while the head bobs.
             if (head && y == 13 && dy == -1)
-                surface.fillRect(x0 + (x + dx) * CS, y0 + 13 * CS, CS, CS, c);
+                surface.fillRect(x0 + (x + headDX) * CS, y0 + 13 * CS, run, CS, c);
+            x = end;
         }
     }
 }

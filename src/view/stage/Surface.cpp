@@ -39,21 +39,49 @@ Surface::Surface()
     img_.fill(Qt::transparent);
 }
 
+namespace {
+
+constexpr QRect WHOLE(0, 0, Surface::W, Surface::H);
+
+// The pixels a fill can change, within the surface.
+QRect fillBox(double x, double y, double w, double h, double alpha)
+{
+    if (w <= 0 || h <= 0 || alpha <= 0)
+        return {};
+    const int px0 = std::max(0, int(std::floor(x)));
+    const int py0 = std::max(0, int(std::floor(y)));
+    const int px1 = std::min(Surface::W, int(std::ceil(x + w)));
+    const int py1 = std::min(Surface::H, int(std::ceil(y + h)));
+    if (px0 >= px1 || py0 >= py1)
+        return {};
+    return QRect(QPoint(px0, py0), QPoint(px1 - 1, py1 - 1));
+}
+
+}  // namespace
+
 void Surface::fillRect(double x, double y, double w, double h, Color c)
 {
-    const double alpha = c.a * globalAlpha_;
+    if (list_) {
+        list_->ops.push_back(PaintOp{x, y, w, h, c, globalAlpha_, -1, fillBox(x, y, w, h, c.a * globalAlpha_)});
+        return;
+    }
+    fill(x, y, w, h, c, c.a * globalAlpha_, WHOLE);
+}
+
+void Surface::fill(double x, double y, double w, double h, Color c, double alpha, const QRect& clip)
+{
     if (w <= 0 || h <= 0 || alpha <= 0)
         return;
     if (whole(x) && whole(y) && whole(w) && whole(h)) {
-        const int x0 = std::max(0, int(x));
-        const int y0 = std::max(0, int(y));
-        const int x1 = int(std::min<double>(W, x + w));
-        const int y1 = int(std::min<double>(H, y + h));
+        const int x0 = std::max(clip.left(), int(x));
+        const int y0 = std::max(clip.top(), int(y));
+        const int x1 = std::min(clip.right() + 1, int(std::min<double>(W, x + w)));
+        const int y1 = std::min(clip.bottom() + 1, int(std::min<double>(H, y + h)));
         if (x0 < x1 && y0 < y1)
             fillWhole(x0, y0, x1, y1, c, alpha);
         return;
     }
-    fillCoverage(x, y, w, h, c, alpha);
+    fillCoverage(x, y, w, h, c, alpha, clip);
 }
 
 QImage Surface::opaqueImage() const
@@ -61,57 +89,58 @@ QImage Surface::opaqueImage() const
     return QImage(img_.constBits(), W, H, img_.bytesPerLine(), QImage::Format_RGB32);
 }
 
-void Surface::touch(const QRect& r)
+void Surface::replay(const PaintList& list, const QRect& clip)
 {
-    // Rectangles near one another are kept as one, so the list stays short
-    // (the cat, its nameplate, a few hearts).
-    constexpr int NEAR = 8;
-    QRect grown = r;
-    for (auto it = touched_.begin(); it != touched_.end();) {
-        if (it->adjusted(-NEAR, -NEAR, NEAR, NEAR).intersects(grown)) {
-            grown |= *it;
-            it = touched_.erase(it);
-            it = touched_.begin();  // the grown one may now reach others
+    const QRect area = clip & WHOLE;
+    if (area.isEmpty())
+        return;
+    for (const PaintOp& op : list.ops) {
+        if (!op.box.intersects(area))
+            continue;
+        if (op.text < 0) {
+            fill(op.x, op.y, op.w, op.h, op.c, op.c.a * op.alpha, area);
         } else {
-            ++it;
+            const PaintText& t = list.texts[std::size_t(op.text)];
+            paintText(op.x, op.y, t.text, t.font, op.c, op.alpha, area);
         }
     }
-    touched_.push_back(grown);
 }
 
 void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
 {
-    touch(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
+    uchar* bits = img_.bits();
+    const qsizetype stride = img_.bytesPerLine();
     if (alpha >= 1.0) {
         const QRgb px = qRgba(c.r, c.g, c.b, 255);
         for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
+            auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
             std::fill(row + x0, row + x1, px);
         }
         return;
     }
     for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = x0; x < x1; ++x)
             row[x] = blend(row[x], c, alpha);
     }
 }
 
-void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha)
+void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha, const QRect& clip)
 {
     const double xe = x + w, ye = y + h;
-    const int px0 = std::max(0, int(std::floor(x)));
-    const int py0 = std::max(0, int(std::floor(y)));
-    const int px1 = std::min(W, int(std::ceil(xe)));
-    const int py1 = std::min(H, int(std::ceil(ye)));
+    const int px0 = std::max(clip.left(), int(std::floor(x)));
+    const int py0 = std::max(clip.top(), int(std::floor(y)));
+    const int px1 = std::min(clip.right() + 1, std::min(W, int(std::ceil(xe))));
+    const int py1 = std::min(clip.bottom() + 1, std::min(H, int(std::ceil(ye))));
     if (px0 >= px1 || py0 >= py1)
         return;
-    touch(QRect(QPoint(px0, py0), QPoint(px1 - 1, py1 - 1)));
+    uchar* bits = img_.bits();
+    const qsizetype stride = img_.bytesPerLine();
     for (int py = py0; py < py1; ++py) {
         const double cy = std::min<double>(py + 1, ye) - std::max<double>(py, y);
         if (cy <= 0)
             continue;
-        auto* row = reinterpret_cast<QRgb*>(img_.scanLine(py));
+        auto* row = reinterpret_cast<QRgb*>(bits + py * stride);
         for (int px = px0; px < px1; ++px) {
             const double cx = std::min<double>(px + 1, xe) - std::max<double>(px, x);
             if (cx <= 0)
@@ -128,20 +157,43 @@ void Surface::fillCoverage(double x, double y, double w, double h, Color c, doub
 
 double Surface::measureText(const QString& text) const
 {
-    return QFontMetricsF(font_).horizontalAdvance(text);
+    if (measuredWidth_ < 0 || text != measuredText_ || font_ != measuredFont_) {
+        const QFontMetricsF fm(font_);
+        measuredFont_ = font_;
+        measuredText_ = text;
+        measuredWidth_ = fm.horizontalAdvance(text);
+        measuredInk_ = fm.boundingRect(text);
+    }
+    return measuredWidth_;
+}
+
+QRect Surface::textBox(double x, double baselineY, const QString& text) const
+{
+    // Every pixel the glyphs may reach: their ink, with a margin for
+    // antialiasing, within the surface.
+    measureText(text);
+    return measuredInk_.translated(x, baselineY).toAlignedRect().adjusted(-2, -2, 2, 2) & WHOLE;
 }
 
 void Surface::drawText(double x, double baselineY, const QString& text, Color c)
 {
-    // Every pixel the glyphs may reach: their ink, with a margin for
-    // antialiasing, clipped to the surface.
-    const QRectF ink = QFontMetricsF(font_).boundingRect(text).translated(x, baselineY);
-    const QRect box = ink.toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(0, 0, W, H);
-    if (!box.isEmpty())
-        touch(box);
+    if (list_) {
+        list_->ops.push_back(PaintOp{x, baselineY, 0, 0, c, globalAlpha_, int(list_->texts.size()),
+                                     textBox(x, baselineY, text)});
+        list_->texts.push_back(PaintText{text, font_});
+        return;
+    }
+    paintText(x, baselineY, text, font_, c, globalAlpha_, WHOLE);
+}
+
+void Surface::paintText(double x, double baselineY, const QString& text, const QFont& font, Color c,
+                        double alpha, const QRect& clip)
+{
     QPainter p(&img_);
-    p.setFont(font_);
-    p.setOpacity(globalAlpha_);
+    if (clip != WHOLE)
+        p.setClipRect(clip);
+    p.setFont(font);
+    p.setOpacity(alpha);
     p.setPen(toQColor(c));
     p.drawText(QPointF(x, baselineY), text);
 }

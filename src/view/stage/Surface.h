@@ -4,15 +4,18 @@
 // source-over onto a premultiplied raster, clipped to the surface; fills at
 // fractional positions cover their edge pixels in proportion to the area they
 // cover. A global alpha multiplies every fill.
+//
+// A surface can also write its fills and texts down instead of painting
+// them, and paint such a list again inside a part of itself only.
 
 #include "view/stage/Color.h"
+#include "view/stage/PaintList.h"
 
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
-#include <vector>
 
 namespace wumble {
 
@@ -39,13 +42,15 @@ public:
     double measureText(const QString& text) const;
     void drawText(double x, double baselineY, const QString& text, Color c);
 
+    // While a list is given, fills and texts are added to it instead of
+    // painted (nullptr: painted again).
+    void recordInto(PaintList* list) { list_ = list; }
+    // Paints the operations of `list` again, changing only pixels inside
+    // `clip`: there, the result is what painting them all would give.
+    void replay(const PaintList& list, const QRect& clip);
+
     // Unpremultiplied colour of one pixel, for tests and checks.
     QColor pixelColor(int x, int y) const { return img_.pixelColor(x, y); }
-
-    // The pixels drawn on since clearTouched(), as a few rectangles that
-    // together cover every one of them (and maybe a few more).
-    void clearTouched() { touched_.clear(); }
-    const std::vector<QRect>& touched() const { return touched_; }
 
     // The same pixels as image(), seen as an opaque image: once every pixel
     // is opaque (after a scene), Qt blits it to an opaque window without
@@ -53,14 +58,23 @@ public:
     QImage opaqueImage() const;
 
 private:
+    void fill(double x, double y, double w, double h, Color c, double alpha, const QRect& clip);
     void fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha);
-    void fillCoverage(double x, double y, double w, double h, Color c, double alpha);
-    void touch(const QRect& r);
+    void fillCoverage(double x, double y, double w, double h, Color c, double alpha, const QRect& clip);
+    void paintText(double x, double baselineY, const QString& text, const QFont& font, Color c,
+                   double alpha, const QRect& clip);
+    QRect textBox(double x, double baselineY, const QString& text) const;
 
     QImage img_;
     double globalAlpha_ = 1.0;
     QFont font_;
-    std::vector<QRect> touched_;
+    PaintList* list_ = nullptr;
+    // The last width measured: the nameplate asks for the same one at
+    // every redraw, and shaping it again costs more than the whole fill.
+    mutable QFont measuredFont_;
+    mutable QString measuredText_;
+    mutable double measuredWidth_ = -1;
+    mutable QRectF measuredInk_;
 };
 
 }  // namespace wumble

@@ -271,7 +271,17 @@ private slots:
         frames(30);
         r.core.stepScene();
         r.time.advance(1400);
-        QVERIFY(checked > 150);
+        // Every scene in every weather across ticks, with a blink on the
+        // way: the pieces that move with the tick (clouds, rain, birds,
+        // the candle) and the ones drawn on some ticks only.
+        for (int bg = 0; bg < 3; ++bg) {
+            r.core.swatch(LookField::Bg, bg);
+            for (int weather = 0; weather < 4; ++weather) {
+                r.core.swatch(LookField::Weather, weather);
+                r.time.advance(700 * 13);
+            }
+        }
+        QVERIFY(checked > 300);
     }
 };
 

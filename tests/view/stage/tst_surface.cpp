@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace wumble;
 using namespace wumble::test;
 
@@ -104,6 +106,98 @@ private slots:
         QVERIFY2(qAbs(s.measureText(QStringLiteral("wumble")) - 36.09) < 0.1,
                  qPrintable(QString::number(s.measureText(QStringLiteral("wumble")))));
         QCOMPARE(s.font().family(), monoFont(10).family());
+    }
+
+    // A recorded picture painted again inside a rectangle: there, the
+    // pixels of painting it all; elsewhere, what the surface held. The
+    // rectangles cut through fractional edges, a translucent fill and text.
+    void replayPaintsInsideTheClipOnly_data()
+    {
+        QTest::addColumn<QRect>("clip");
+        QTest::newRow("through the fractional edges") << QRect(40, 30, 21, 50);
+        QTest::newRow("one column at a fractional edge") << QRect(70, 0, 1, 240);
+        QTest::newRow("through the text") << QRect(0, 0, 24, 236);
+        QTest::newRow("the whole surface") << QRect(0, 0, 320, 240);
+        QTest::newRow("reaching past the surface") << QRect(300, 220, 50, 50);
+    }
+    void replayPaintsInsideTheClipOnly()
+    {
+        QFETCH(QRect, clip);
+        const auto picture = [](Surface& s) {
+            s.fillRect(0, 0, 320, 240, C("#c39a76"));
+            s.fillRect(20.5, 40.25, 50.5, 30.5, C("rgba(120,150,200,.6)"));
+            s.setGlobalAlpha(0.5);
+            s.fillRect(10, 200, 300.75, 39.5, C("#e0567a"));
+            s.setGlobalAlpha(1);
+            s.setFont(monoFont(10, true));
+            s.drawText(9, 232, QStringLiteral("wumble"), C("#fff8ec"));
+        };
+        Surface full;
+        picture(full);
+        PaintList list;
+        Surface s;
+        s.recordInto(&list);
+        picture(s);
+        s.recordInto(nullptr);
+        QCOMPARE(s.pixelColor(100, 100).alpha(), 0);  // written down, not painted
+        s.image().fill(qRgb(1, 2, 3));
+        s.replay(list, clip);
+        for (int y = 0; y < Surface::H; ++y)
+            for (int x = 0; x < Surface::W; ++x) {
+                const QRgb want = clip.contains(x, y) ? full.image().pixel(x, y) : qRgb(1, 2, 3);
+                if (s.image().pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
+    }
+
+    // Where two recorded pictures can differ: the boxes of the operations
+    // that differ, found pair by pair when the lists are as long, and the
+    // boxes of everything between the common start and end otherwise.
+    void changedAreasOfTwoLists_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::newRow("nothing") << "none" << QList<QRect>{};
+        QTest::newRow("a colour") << "colour" << QList<QRect>{QRect(100, 100, 10, 10)};
+        QTest::newRow("a move") << "move" << QList<QRect>{QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
+        QTest::newRow("the last fill once more") << "repeat" << QList<QRect>{QRect(10, 200, 4, 4)};
+        QTest::newRow("a fill put in") << "insert" << QList<QRect>{QRect(150, 20, 6, 6)};
+        QTest::newRow("a global alpha") << "alpha" << QList<QRect>{QRect(10, 200, 4, 4)};
+        QTest::newRow("a text") << "text" << QList<QRect>{};
+    }
+    void changedAreasOfTwoLists()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<QRect>, areas);
+        const auto record = [](const QString& change) {
+            PaintList list;
+            Surface s;
+            s.recordInto(&list);
+            s.fillRect(0, 0, 320, 240, C("#c39a76"));
+            if (change == "insert")
+                s.fillRect(150, 20, 6, 6, C("#fff"));
+            s.fillRect(change == "move" ? 200 : 100, change == "move" ? 150 : 100, 10, 10,
+                       change == "colour" ? C("#000") : C("#fff"));
+            s.setFont(monoFont(10, true));
+            s.drawText(9, 232, change == "text" ? QStringLiteral("wumbly") : QStringLiteral("wumble"), C("#fff"));
+            s.setGlobalAlpha(change == "alpha" ? 0.5 : 1);
+            s.fillRect(10, 200, 4, 4, C("rgba(0,0,0,.5)"));
+            if (change == "repeat")
+                s.fillRect(10, 200, 4, 4, C("rgba(0,0,0,.5)"));
+            return list;
+        };
+        const PaintList before = record(QStringLiteral("none"));
+        const PaintList after = record(change);
+        std::vector<QRect> got = changedAreas(before, after);
+        if (change == "text") {
+            // The text's box: its ink and a margin around it.
+            QCOMPARE(int(got.size()), 1);
+            QVERIFY(got[0].contains(QRect(9, 224, 30, 8)));
+            QVERIFY(QRect(0, 215, 60, 25).contains(got[0]));
+            return;
+        }
+        std::sort(got.begin(), got.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+        QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
     }
 };
 
