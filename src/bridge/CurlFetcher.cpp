@@ -106,9 +106,10 @@ void appendEncoded(std::string& out, std::string_view part, bool (*encode)(unsig
     }
 }
 
-// The trusted roots, parsed once and shared by every TLS connection: each
-// connection's context takes a reference to the one store instead of parsing
-// the whole list again (tens of milliseconds and over a megabyte each).
+// The trusted roots, parsed once and shared by every TLS connection while
+// fetches are under way: each connection's context takes a reference to the
+// one store instead of parsing the whole list again (tens of milliseconds and
+// over a megabyte each).
 class RootStore {
 public:
     explicit RootStore(const QByteArray& pem)
@@ -379,8 +380,13 @@ private:
                     finished = true;
                 }
             }
-            if (finished && active_.empty())
+            if (finished && active_.empty()) {
+                // The parsed roots go too (a few hundred kilobytes); the
+                // next fetch, half an hour on, parses them again.
+                roots_.reset();
+                rootsParsed_ = false;
                 releaseFreedMemory();
+            }
             // Sleeps until a socket is ready, libcurl's next timeout, or a
             // wakeup for new work or the stop.
             curl_multi_poll(multi_, nullptr, 0, 60 * 1000, nullptr);
