@@ -70,6 +70,10 @@ private:
 
 std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
 {
+    // A pixel outside every box counted below is covered, in both lists, by
+    // operations paired one to one, alike and in the same order: the same
+    // pixel. Counted are the operations of one list with no partner in the
+    // other, and the pairs that differ.
     const std::size_t n0 = before.ops.size();
     const std::size_t n1 = after.ops.size();
     const std::size_t shorter = std::min(n0, n1);
@@ -80,28 +84,55 @@ std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
     std::size_t tail = 0;
     while (tail < shorter - head && before.same(n0 - 1 - tail, after, n1 - 1 - tail))
         ++tail;
-
-    // A pixel outside every box of the operations in between is covered by
-    // the same operations in the same order in both. Between two lists of
-    // one length, the operations are compared pair by pair, and only the
-    // pairs that differ count.
-    Areas areas;
     const std::size_t end0 = n0 - tail, end1 = n1 - tail;
+
+    Areas areas;
+    std::size_t i = head, j = head;
     if (end0 - head == end1 - head) {
-        for (std::size_t i = head; i < end0; ++i) {
-            if (before.same(i, after, i)) {
-                continue;
+        // As many in between: paired in order.
+        for (; i < end0; ++i) {
+            if (!before.same(i, after, i)) {
+                areas.add(before.ops[i].box);
+                areas.add(after.ops[i].box);
             }
-            areas.add(before.ops[i].box);
-            areas.add(after.ops[i].box);
         }
-    } else {
-        for (std::size_t i = head; i < end0; ++i)
-            areas.add(before.ops[i].box);
-        areas.flush();
-        for (std::size_t i = head; i < end1; ++i)
-            areas.add(after.ops[i].box);
+        return areas.take();
     }
+    // Some put in or left out (a butterfly's open wings, a row of the cat
+    // in more or fewer runs): after a difference, look a little ahead for
+    // where the lists agree again.
+    constexpr std::size_t LOOKAHEAD = 24;
+    while (i < end0 && j < end1) {
+        if (before.same(i, after, j)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skip0 = 0, skip1 = 0;
+        for (std::size_t d = 1; d <= LOOKAHEAD; ++d) {
+            if (j + d < end1 && before.same(i, after, j + d)) {
+                skip1 = d;
+                break;
+            }
+            if (i + d < end0 && before.same(i + d, after, j)) {
+                skip0 = d;
+                break;
+            }
+        }
+        if (skip0 == 0 && skip1 == 0) {
+            areas.add(before.ops[i++].box);
+            areas.add(after.ops[j++].box);
+            continue;
+        }
+        for (; skip0 > 0; --skip0)
+            areas.add(before.ops[i++].box);
+        for (; skip1 > 0; --skip1)
+            areas.add(after.ops[j++].box);
+    }
+    for (; i < end0; ++i)
+        areas.add(before.ops[i].box);
+    for (; j < end1; ++j)
+        areas.add(after.ops[j].box);
     return areas.take();
 }
 

@@ -162,6 +162,9 @@ private slots:
         QTest::newRow("a move") << "move" << QList<QRect>{QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
         QTest::newRow("the last fill once more") << "repeat" << QList<QRect>{QRect(10, 200, 4, 4)};
         QTest::newRow("a fill put in") << "insert" << QList<QRect>{QRect(150, 20, 6, 6)};
+        // Not the wide fill the two changes enclose, which stays as it was.
+        QTest::newRow("a fill put in, another moved further on")
+            << "insert move" << QList<QRect>{QRect(150, 20, 6, 6), QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
         QTest::newRow("a global alpha") << "alpha" << QList<QRect>{QRect(10, 200, 4, 4)};
         QTest::newRow("a text") << "text" << QList<QRect>{};
     }
@@ -174,9 +177,11 @@ private slots:
             Surface s;
             s.recordInto(&list);
             s.fillRect(0, 0, 320, 240, C("#c39a76"));
-            if (change == "insert")
+            if (change.contains("insert"))
                 s.fillRect(150, 20, 6, 6, C("#fff"));
-            s.fillRect(change == "move" ? 200 : 100, change == "move" ? 150 : 100, 10, 10,
+            s.fillRect(0, 60, 320, 120, C("#8a5a3b"));
+            const bool move = change.contains("move");
+            s.fillRect(move ? 200 : 100, move ? 150 : 100, 10, 10,
                        change == "colour" ? C("#000") : C("#fff"));
             s.setFont(monoFont(10, true));
             s.drawText(9, 232, change == "text" ? QStringLiteral("wumbly") : QStringLiteral("wumble"), C("#fff"));
