@@ -60,7 +60,12 @@ void PetCore::lateValue(const QString& key, const std::optional<QString>& value)
     // store reports nothing once a save or reset has set the key since.
     if (!started_ || key != KEY_ICS_URL)
         return;
-    s_.ICS_URL = value.value_or(QString());
+    // The same URL as the one start-up took (a plain-text copy, say) is
+    // loading already.
+    const QString url = value.value_or(QString());
+    if (url == s_.ICS_URL)
+        return;
+    s_.ICS_URL = url;
     loadEvents();
 }
 
@@ -74,10 +79,11 @@ void PetCore::start(bool withSampler)
     // 1-2. Stage and cat constants are compile-time; the looks start at 0.
     s_ = ViewState{};
 
-    // 3. Settings, then the speech fields. Reading the calendar URL may wait
-    // for the keyring in a local event loop (user input held back, bounded in
-    // time); started_ is already set, so an expose meanwhile starts nothing.
-    loadSettings(store_, s_);
+    // 3. Settings, then the speech fields. The calendar URL is not waited
+    // for: the keyring's answer, however soon it comes, arrives as a late
+    // value (lateValue below sets it and loads the calendar), so the first
+    // picture never waits on the keyring.
+    loadSettingsSoon(store_, s_);
     s_.dayFact.reset();
     s_.nextEvents.clear();
     s_.smartKind = 0;

@@ -95,7 +95,14 @@ bool DeviceStore::secretsPersist() const
 std::optional<QString> DeviceStore::read(const QString& key)
 {
     if (isSecret(key))
-        return readSecret(key);
+        return readSecret(key, true);
+    return readFile(key);
+}
+
+std::optional<QString> DeviceStore::readSoon(const QString& key)
+{
+    if (isSecret(key))
+        return readSecret(key, false);
     return readFile(key);
 }
 
@@ -152,7 +159,7 @@ Keyring::LateAnswer DeviceStore::lateWrite(const QString& key)
     };
 }
 
-std::optional<QString> DeviceStore::readSecret(const QString& key)
+std::optional<QString> DeviceStore::readSecret(const QString& key, bool wait)
 {
     const auto known = secrets_.constFind(key);
     if (known != secrets_.constEnd())
@@ -179,7 +186,7 @@ std::optional<QString> DeviceStore::readSecret(const QString& key)
             s.value = late.value;
         if (lateContext_ && lateValue_)
             lateValue_(key, s.value);
-    });
+    }, wait);
     // Nothing in the keyring, or no keyring: a plain-text value still counts.
     Secret& s = secrets_[key];
     s.value = r.status == Keyring::Status::Ok ? std::optional<QString>(r.value) : readFile(key);

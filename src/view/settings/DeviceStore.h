@@ -43,6 +43,7 @@ public:
     static QString defaultPath();
 
     std::optional<QString> read(const QString& key) override;
+    std::optional<QString> readSoon(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
     bool secretsPersist() const override;
@@ -57,7 +58,7 @@ private:
     std::optional<QString> readFile(const QString& key) const;
     bool writeFile(const QString& key, const QString& value);
     bool removeFromFile(const QString& key);
-    std::optional<QString> readSecret(const QString& key);
+    std::optional<QString> readSecret(const QString& key, bool wait);
     // After a keyring write or removal: whether the keyring now holds what
     // this run last set, so that the marker goes or stays.
     bool settle(const QString& key, bool keyringHasIt);

@@ -49,12 +49,12 @@ Keyring::Keyring(QString service, int timeoutMs)
 // with it, so a late answer touches nothing of this object.
 Keyring::~Keyring() = default;
 
-Keyring::ReadResult Keyring::read(const QString& key, LateAnswer late)
+Keyring::ReadResult Keyring::read(const QString& key, LateAnswer late, bool wait)
 {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);
     ReadResult r;
-    r.status = run(job, &r.value, std::move(late));
+    r.status = run(job, &r.value, std::move(late), wait);
     return r;
 }
 
@@ -82,7 +82,7 @@ Keyring::Status Keyring::remove(const QString& key, LateAnswer late)
     return s == Status::NotFound ? Status::Ok : s;
 }
 
-Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer late)
+Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer late, bool wait)
 {
     // Never a plain-text copy of the secret, whatever the backend offers.
     job->setInsecureFallback(false);
@@ -103,9 +103,10 @@ Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer
                              late(resultOf(*j));
                      });
 
-    if (queuedBehindStuckJob) {
-        // It would only wait out its guard too; let it run when the keyring
-        // answers, in order after the jobs before it.
+    if (queuedBehindStuckJob || !wait) {
+        // Queued, it would only wait out its guard too; let it run when the
+        // keyring answers, in order after the jobs before it. Not waited for,
+        // it answers the same way.
         usable_ = false;
         *answeredLate = true;
         job->start();

@@ -51,7 +51,9 @@ public:
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
 
-    ReadResult read(const QString& key, LateAnswer late = {});
+    // With `wait` false the call returns Unavailable at once and the answer
+    // comes through `late`, as for a job that outlived its wait.
+    ReadResult read(const QString& key, LateAnswer late = {}, bool wait = true);
     Status write(const QString& key, const QString& value, LateAnswer late = {});
     // Removing a key that holds nothing is Ok.
     Status remove(const QString& key, LateAnswer late = {});
@@ -61,7 +63,7 @@ public:
     bool usable() const { return usable_; }
 
 private:
-    Status run(QKeychain::Job* job, QString* readValue, LateAnswer late);
+    Status run(QKeychain::Job* job, QString* readValue, LateAnswer late, bool wait = true);
 
     QObject context_;  // owns the connections to jobs that may answer late
     QString service_;

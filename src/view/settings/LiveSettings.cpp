@@ -32,11 +32,12 @@ QString phrasesJson(const QStringList& phrases)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(phrases)).toJson(QJsonDocument::Compact));
 }
 
-void loadSettings(SettingsStore& store, ViewState& s)
+namespace {
+void load(SettingsStore& store, ViewState& s, bool wait)
 {
     const std::optional<QString> phrases = store.read(KEY_PHRASES);
     const std::optional<QString> catName = store.read(KEY_CAT_NAME);
-    const std::optional<QString> icsUrl = store.read(KEY_ICS_URL);
+    const std::optional<QString> icsUrl = wait ? store.read(KEY_ICS_URL) : store.readSoon(KEY_ICS_URL);
     const std::optional<QString> smartOff = store.read(KEY_SMART_OFF);
 
     s.PHRASES = parsePhrases(phrases);
@@ -44,6 +45,17 @@ void loadSettings(SettingsStore& store, ViewState& s)
     s.CAT_NAME = catName && !catName->isEmpty() ? *catName : QStringLiteral("wumble");
     s.ICS_URL = icsUrl.value_or(QString());
     s.SMART_ON = smartOff != QStringLiteral("1");
+}
+}  // namespace
+
+void loadSettings(SettingsStore& store, ViewState& s)
+{
+    load(store, s, true);
+}
+
+void loadSettingsSoon(SettingsStore& store, ViewState& s)
+{
+    load(store, s, false);
 }
 
 bool saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,

@@ -23,6 +23,9 @@ inline constexpr QLatin1String KEY_SMART_OFF{"smartOff"};
 // The start-up read: "phrases", "catName", "icsUrl", "smartOff", in that
 // order, into PHRASES, CAT_NAME, ICS_URL and SMART_ON.
 void loadSettings(SettingsStore& store, ViewState& s);
+// The same at start-up: the calendar URL is not waited for when the keyring
+// is slow to answer; it comes through the store's late values instead.
+void loadSettingsSoon(SettingsStore& store, ViewState& s);
 
 // Save: writes all four keys, changed or not: "phrases" as a compact JSON
 // array, "catName", "icsUrl" (also when empty), and "smartOff" as "1" when

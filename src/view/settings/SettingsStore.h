@@ -15,6 +15,10 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     virtual std::optional<QString> read(const QString& key) = 0;
+    // Like read(), without waiting for a slow place (the keyring): a value
+    // not at hand yet comes later through onLateValue, and knows(key) is
+    // false until then.
+    virtual std::optional<QString> readSoon(const QString& key) { return read(key); }
     // Returns false when the value could not be stored.
     virtual bool write(const QString& key, const QString& value) = 0;
     virtual bool remove(const QString& key) = 0;

@@ -488,25 +488,34 @@ private slots:
         QCOMPARE(loaded(restarted).ICS_URL, QString());
     }
 
-    // Start-up runs from the window's first expose and waits for the keyring
-    // in a local event loop there.
-    void viewStartUpReadsTheKeyring()
+    // Start-up runs from the window's first expose and does not wait for
+    // the keyring: the URL comes with its answer, and the calendar loads.
+    // The keyring is stopped over the start, behind a guard no test could
+    // wait out: a start-up that waited for it would hang here.
+    void viewStartUpReadsTheKeyringWithoutWaiting()
     {
         SettingsDir d;
         {
             DeviceStore store(d.ini());
             QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
         }
-        DeviceStore store(d.ini());
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), 60 * 60 * 1000);
         FakeTime time;
         ScriptedRandom rng;
         FakeBridge bridge;  // never answers: no test reaches the network
         PetView view(time, rng, store, &bridge);
-        view.show();
-        QTRY_VERIFY(view.core().started());
-        QCOMPARE(view.core().state().ICS_URL, SECRET_URL);
-        QCOMPARE(view.core().state().CAT_NAME, QStringLiteral("Tom"));
-        QCOMPARE(view.core().state().PHRASES, QStringList{"mew"});
+        {
+            PausedKeyring paused;
+            view.show();
+            QTRY_VERIFY(view.core().started());
+            QCOMPARE(view.core().state().CAT_NAME, QStringLiteral("Tom"));
+            QCOMPARE(view.core().state().PHRASES, QStringList{"mew"});
+            QCOMPARE(view.core().state().ICS_URL, QString());
+            QVERIFY(!store.knows("icsUrl"));
+        }
+        QTRY_COMPARE(view.core().state().ICS_URL, SECRET_URL);
+        QVERIFY(store.knows("icsUrl"));
+        QCOMPARE(bridge.urls().last(), SECRET_URL);
     }
 };
 
