@@ -11,6 +11,7 @@
 // process of its own, so one's memory does not blur the other's.
 // Run: build/bench/bench_fetch   (needs openssl and python3)
 #include "bridge/CurlFetcher.h"
+#include "bridge/Roots.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -3,8 +3,6 @@
 
 #include "bridge/Utf8.h"
 
-#include <QFile>
-#include <QResource>
 
 #include <curl/curl.h>
 #include <openssl/pem.h>
@@ -14,6 +12,10 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -34,18 +36,12 @@
 #error "libcurl 7.87 or newer is needed (CURLOPT_QUICK_EXIT, CURLOPT_PROTOCOLS_STR, CURLOPT_CAINFO_BLOB)"
 #endif
 
-// The embedded assets live in a static library; naming them here keeps the
-// linker from dropping them.
-static void initAssets()
-{
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace wumble {
 
 namespace {
 
 constexpr int MAX_REDIRECTS = 10;
+constexpr int BACKGROUND_NICE = 10;  // the fetch thread's niceness, over the window's
 constexpr qsizetype GROW_AT_ONCE = qsizetype(1) << 20;
 constexpr long TLS_VERSIONS = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3);
 
@@ -180,20 +176,6 @@ void initNetworking()
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             throw std::runtime_error("the network library could not be initialised");
     });
-}
-
-QByteArray builtInRootCertificates()
-{
-    initAssets();
-    // Stored uncompressed, the list is used where it lies in the executable,
-    // without a private copy on the heap.
-    const QResource res(QStringLiteral(":/wumble/certs/roots.pem"));
-    if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()));
-    QFile f(res.fileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 ProxyEnv ProxyEnv::fromEnvironment()
@@ -359,6 +341,12 @@ public:
 private:
     void run()
     {
+        // Fetches are never in a hurry: the window, starting up or being
+        // dragged, comes first when both want the processor (parsing the
+        // roots alone takes tens of milliseconds).
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, id_t(gettid()), BACKGROUND_NICE);
+#endif
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> fresh;
             {

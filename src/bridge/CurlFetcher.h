@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// fetch_text over libcurl. One worker thread carries every transfer through
+// fetch_text over libcurl, built into the network module (see
+// ModuleFetcher.h). One worker thread carries every transfer through
 // libcurl's multi interface, so any number of requests can be in flight, a
 // server that never answers holds no thread, and the main thread never waits
 // for the network.
 
+#include "bridge/FetchRules.h"
 #include "bridge/HostBridge.h"
 
 #include <QByteArray>
@@ -21,20 +23,10 @@ namespace wumble {
 // cannot make the process grow without bound.
 constexpr qsizetype MAX_BODY_BYTES = qsizetype(64) * 1024 * 1024;
 
-struct FetchRules {
-    // The URL given must begin with "https://" exactly; redirects may lead
-    // anywhere over http or https.
-    bool httpsOnly = true;
-    // Drop a leading U+FEFF from the decoded body.
-    bool dropBom = false;
-};
 
-// Initialises libcurl for the process. Call once before any other thread
-// starts; later calls do nothing.
+// Initialises libcurl for the process; later calls do nothing. Safe on any
+// thread: the libcurl this needs sets itself up thread-safely.
 void initNetworking();
-
-// The public root certificate authorities built into the executable (PEM).
-QByteArray builtInRootCertificates();
 
 // Proxy settings read from the environment when a request starts.
 struct ProxyEnv {

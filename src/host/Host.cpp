@@ -4,7 +4,8 @@
 #include "host/AppConfig.h"
 #include "host/Failure.h"
 #include "host/MainWindow.h"
-#include "bridge/CurlFetcher.h"
+#include "bridge/ModuleFetcher.h"
+#include "bridge/Roots.h"
 #include "bridge/HostBridge.h"
 #include "host/PlatformChoice.h"
 #include "view/PetView.h"
@@ -68,12 +69,6 @@ int runHost(int argc, char** argv)
     // From here on a fatal message of Qt ends the process as a failure of
     // running it (status 101), not with Qt's abort.
     routeFatalQtMessages();
-    // libcurl's global set-up is not safe once other threads run.
-    try {
-        initNetworking();
-    } catch (const std::exception& e) {
-        endRunWithFailure(e.what());
-    }
     // The configuration is built before the application object, which
     // starts threads of its own.
     const AppConfig config = buildAppConfigOnThread();
@@ -99,7 +94,7 @@ int runHost(int argc, char** argv)
         const QByteArray roots = builtInRootCertificates();
         if (roots.isEmpty())
             throw std::runtime_error("the built-in root certificates are missing");
-        auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, std::make_shared<CurlFetcher>(roots));
+        auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath()));
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();

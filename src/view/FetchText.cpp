@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "view/FetchText.h"
 
-#include "bridge/CurlFetcher.h"
 #include "bridge/HostBridge.h"
+#include "bridge/ModuleFetcher.h"
+#include "bridge/Roots.h"
 
 #include <QVariantMap>
 
@@ -15,7 +16,8 @@ namespace {
 // main thread; the fetcher is declared last so its worker stops first.
 struct StandAloneFetch {
     MainThreadPost post;
-    CurlFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true}};
+    ModuleFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true},
+                          fetchModulePath()};
 };
 
 StandAloneFetch& standAlone()

@@ -2,6 +2,8 @@
 // fetch_text end to end: the command dispatch, the libcurl fetcher against
 // local HTTPS, HTTP and proxy servers, and the view's fetchText.
 #include "bridge/CurlFetcher.h"
+#include "bridge/ModuleFetcher.h"
+#include "bridge/Roots.h"
 #include "bridge/HostBridge.h"
 #include "view/FetchText.h"
 
@@ -9,7 +11,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <mutex>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -684,6 +689,51 @@ private slots:
             QCOMPARE(**got, result.toString());
         } else {
             QVERIFY(!got->has_value());
+        }
+    }
+
+    // The network module is loaded on the first fetch, off the calling
+    // thread: requests made meanwhile wait for it and are all answered;
+    // without a module each is answered with a failure.
+    void moduleLoadsOnFirstFetch_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("the built module") << "built" << true;
+        QTest::newRow("none found") << "none" << false;
+        QTest::newRow("not a module") << "text" << false;
+    }
+    void moduleLoadsOnFirstFetch()
+    {
+        QFETCH(QString, module);
+        QFETCH(bool, ok);
+        QTemporaryFile text;
+        QVERIFY(text.open());
+        text.write("not a shared object\n");
+        text.flush();
+        const QString path = module == "built" ? fetchModulePath() : module == "text" ? text.fileName() : QString();
+        QVERIFY(module != "built" || !path.isEmpty());
+        std::mutex m;
+        QList<BridgeAnswer> answers;
+        {
+            ModuleFetcher fetcher(testCa_, FetchRules{}, path);
+            for (int i = 0; i < 3; ++i)
+                fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
+                    std::lock_guard lock(m);
+                    answers << a;
+                });
+            QVERIFY(QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == 3; }, 10000));
+            // Once loaded (or not), a request goes straight through.
+            fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
+                std::lock_guard lock(m);
+                answers << a;
+            });
+            QVERIFY(QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == 4; }, 10000));
+        }
+        for (const BridgeAnswer& a : answers) {
+            QCOMPARE(a.ok, ok);
+            if (ok)
+                QCOMPARE(a.text, QStringLiteral("hello"));
         }
     }
 
