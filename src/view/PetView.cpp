@@ -79,7 +79,9 @@ PetView::~PetView()
 void PetView::installControls(SettingsStore& store)
 {
     // Overlays, bottom to top: drag strip, bubble, tool columns, editor
-    // panel, close glyph. Each control acts only once the view has started.
+    // panel (made on first use, see panel()), close glyph. Each control acts
+    // only once the view has started.
+    store_ = &store;
     PetCore* core = core_.get();
     drag_ = new DragStrip(this);
     drag_->stackUnder(bubble_);
@@ -92,12 +94,35 @@ void PetView::installControls(SettingsStore& store)
             core->swatch(field, index);
     });
 
-    panel_ = new EditorPanel(this, [&store] { return store.secretsPersist(); });
-    panel_->raise();
     connect(tools_, &ToolColumns::editorClicked, this, [this, core] {
         if (core->started())
-            panel_->toggle(fieldsFromLive(core->state()));
+            panel()->toggle(fieldsFromLive(core->state()));
     });
+
+    close_ = new CloseGlyph(this);
+    close_->raise();
+
+    new SceneKey(
+        this, [this] { return panel_ && panel_->focusInField(); },
+        [core] {
+            if (core->started())
+                core->stepScene();
+        });
+
+    // The columns and the strip's dots follow the pointer in and out.
+    hover_ = new HoverWatch(this, [this](bool inside) {
+        tools_->setShown(inside);
+        drag_->setHover(inside);
+    });
+}
+
+EditorPanel* PetView::panel()
+{
+    if (panel_)
+        return panel_;
+    PetCore* core = core_.get();
+    panel_ = new EditorPanel(this, [store = store_] { return store->secretsPersist(); });
+    panel_->stackUnder(close_);  // over everything but the close glyph
     connect(panel_, &EditorPanel::closeRequested, this, [this, core] {
         if (core->started() && panel_->isVisible())
             panel_->toggle(fieldsFromLive(core->state()));
@@ -113,22 +138,7 @@ void PetView::installControls(SettingsStore& store)
                 panel_->updateCalendarTip();  // the keyring may have refused the removal
             });
     });
-
-    close_ = new CloseGlyph(this);
-    close_->raise();
-
-    new SceneKey(
-        this, [this] { return panel_->focusInField(); },
-        [core] {
-            if (core->started())
-                core->stepScene();
-        });
-
-    // The columns and the strip's dots follow the pointer in and out.
-    hover_ = new HoverWatch(this, [this](bool inside) {
-        tools_->setShown(inside);
-        drag_->setHover(inside);
-    });
+    return panel_;
 }
 
 void PetView::prepare()
@@ -175,7 +185,7 @@ bool PetView::focusNextPrevChild(bool next)
 {
     // While the panel is open, Tab stays among its controls: never to a
     // swatch or button it covers.
-    if (panel_->isVisible())
+    if (panel_ && panel_->isVisible())
         return panel_->moveFocus(next);
     return QWidget::focusNextPrevChild(next);
 }

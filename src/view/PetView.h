@@ -34,7 +34,9 @@ public:
     DragStrip* dragStrip() const { return drag_; }
     CloseGlyph* closeGlyph() const { return close_; }
     ToolColumns* tools() const { return tools_; }
-    EditorPanel* panel() const { return panel_; }
+    // The editor panel, made on first use: most runs never open it, and the
+    // first picture does not wait for it.
+    EditorPanel* panel();
 
     // Runs the view's start-up, all but the carry sampler, before the window
     // is first shown, so that its first frame is the real picture. The
@@ -61,6 +63,7 @@ private:
     DragStrip* drag_ = nullptr;
     ToolColumns* tools_ = nullptr;
     EditorPanel* panel_ = nullptr;
+    SettingsStore* store_ = nullptr;
     CloseGlyph* close_ = nullptr;
     HoverWatch* hover_ = nullptr;
     PointerInput* pointer_ = nullptr;

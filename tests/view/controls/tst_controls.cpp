@@ -80,6 +80,7 @@ private slots:
         QFETCH(QRect, rect);
         ViewRig rig;
         PetView& v = rig.open();
+        v.panel();  // made on first use
         auto* w = v.findChild<QWidget*>(id);
         QVERIFY(w);
         QCOMPARE(inView(w, v), rect);
@@ -120,6 +121,7 @@ private slots:
         QFETCH(QString, id);
         ViewRig rig;
         PetView& v = rig.open();
+        v.panel();  // made on first use
         auto* w = v.findChild<QWidget*>(id);
         QVERIFY(w);
         QTEST(w->toolTip(), "tooltip");
@@ -382,6 +384,7 @@ private slots:
     {
         ViewRig rig;
         PetView& v = rig.open();
+        v.panel();  // made on first use
         QList<QWidget*> order;
         for (QObject* o : v.children())
             if (auto* w = qobject_cast<QWidget*>(o))
