@@ -9,6 +9,7 @@ are medians over the rounds.
   bench/window_bench.py idle     [--build DIR] [--rounds N] [--seconds S] [--warmup S]
   bench/window_bench.py carried  [...]
   bench/window_bench.py startup  [--rounds N]
+  bench/window_bench.py soak     [--seconds S] [--every S]
 
 idle:    the window left alone, the pointer outside it. Against a bare window
          repainting every 700 ms (the pet's tick), and the same with a 40 ms
@@ -17,6 +18,10 @@ carried: the window moved to and fro by 4 px every 40 ms for the whole
          measurement. Against a bare window repainting at the display rate.
 startup: launch to the first real picture on the screen, and the CPU used up
          to then (bench/frame_watch).
+soak:    the pet alone for a long run of drags (the window moved to and fro,
+         then let go) and strokes (the pointer rubbed over the cat), with its
+         private dirty memory read every --every seconds: the series and its
+         growth from the first reading.
 
 CPU time and context switches (the wakeups) are summed over the program's
 threads from /proc/PID/task/*/{schedstat,status}; private dirty memory is read
@@ -183,6 +188,44 @@ def measure_startup(frame_watch, cmd):
     return {"launch->frame ms": float(ms), "CPU ms": float(cpu)}
 
 
+def stroke(win_x, win_y, seconds):
+    """Rubs the pointer to and fro over the cat for a while."""
+    args = []
+    for i in range(int(seconds / 0.03)):
+        dx = (i % 20) * 3 if (i // 20) % 2 == 0 else (20 - i % 20) * 3
+        args += ["mousemove", str(win_x + 130 + dx), str(win_y + 160), "sleep", "0.03"]
+    subprocess.run(["xdotool"] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def soak(pet, seconds, every, warmup):
+    proc = subprocess.Popen([pet], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        win = find_window(proc.pid)
+        subprocess.run(["xdotool", "windowmove", "--sync", win, "40", "40"])
+        time.sleep(warmup)
+        t0 = time.monotonic()
+        series = [(0.0, private_dirty_kib(proc.pid))]
+        print("%7.0f s  %8.0f KiB" % series[-1], flush=True)
+        next_read = every
+        while time.monotonic() - t0 < seconds:
+            move = mover(win, 4)  # a drag: 4 s of moves, then let go
+            move.wait()
+            time.sleep(1.5)  # the fall and the landing
+            stroke(40, 40, 4)  # strokes: hearts and purring
+            park_pointer()
+            time.sleep(1)
+            if time.monotonic() - t0 >= next_read:
+                series.append((time.monotonic() - t0, private_dirty_kib(proc.pid)))
+                print("%7.0f s  %8.0f KiB" % series[-1], flush=True)
+                next_read += every
+        first, last = series[0][1], series[-1][1]
+        print("\nsoak: %d s of drags and strokes; private dirty %.0f -> %.0f KiB (%+.0f KiB), highest %.0f KiB"
+              % (seconds, first, last, last - first, max(k for _, k in series)))
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
 def report(title, results, subject, reference):
     print("\n" + title)
     keys = list(next(iter(results.values()))[0].keys())
@@ -199,12 +242,13 @@ def report(title, results, subject, reference):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("kind", choices=["idle", "carried", "startup"])
+    ap.add_argument("kind", choices=["idle", "carried", "startup", "soak"])
     ap.add_argument("--build", default="build", help="the build folder (default: build)")
     ap.add_argument("--rounds", type=int, help="interleaved rounds (default 2; startup 10)")
     ap.add_argument("--seconds", type=float, default=60, help="length of each measurement")
     ap.add_argument("--warmup", type=float, default=10, help="seconds after the window shows")
     ap.add_argument("--pet", help="the program to measure (default: BUILD/src/wumble)")
+    ap.add_argument("--every", type=float, default=60, help="soak: seconds between memory readings")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     pet = os.path.abspath(args.pet) if args.pet else os.path.join(build, "src", "wumble")
@@ -215,6 +259,10 @@ def main():
     if not inner_env_ready():
         sys.exit(reexec_in_session())
 
+    if args.kind == "soak":
+        with Desktop():
+            soak(pet, args.seconds, args.every, args.warmup)
+        return
     if args.kind == "idle":
         progs = {"wumble": [pet], "bare 700 ms": [bare, "--repaint", "700"],
                  "bare 700 ms + 40 ms pos()": [bare, "--repaint", "700", "--poll", "40"]}
