@@ -62,7 +62,21 @@ void ModuleFetcher::fetch(const QString& url, AnswerSink done)
         return;
     }
     pending_.push_back({url, std::move(done)});
-    if (!loader_.joinable())
+    if (!held_ && !loader_.joinable())
+        loader_ = std::thread([this] { load(); });
+}
+
+void ModuleFetcher::hold()
+{
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void ModuleFetcher::release()
+{
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    if (!pending_.empty() && !loader_.joinable() && !inner_ && !failed_)
         loader_ = std::thread([this] { load(); });
 }
 

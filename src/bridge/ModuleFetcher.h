@@ -40,6 +40,12 @@ public:
     // cannot be loaded answers each with a failure.
     void fetch(const QString& url, AnswerSink done) override;
 
+    // While held, the module is not loaded: requests wait. The program holds
+    // it until its first picture is on the screen, so that loading does not
+    // compete with starting up.
+    void hold();
+    void release();
+
 private:
     void load();
 
@@ -54,6 +60,7 @@ private:
     std::mutex mutex_;
     std::shared_ptr<TextFetcher> inner_;  // once loaded
     bool failed_ = false;                 // the module could not be loaded
+    bool held_ = false;
     std::vector<Pending> pending_;
     std::thread loader_;
 };

@@ -13,6 +13,7 @@
 #include "view/stage/Clock.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -26,6 +27,10 @@
 namespace wumble {
 
 namespace {
+
+// How long the network module waits for the first picture before it loads
+// anyway.
+constexpr int NETWORK_GRACE_MS = 2000;
 
 // The steps of quitting, for diagnosing a window that closed but a process
 // that did not end. Silent unless enabled, e.g.
@@ -94,12 +99,18 @@ int runHost(int argc, char** argv)
         const QByteArray roots = builtInRootCertificates();
         if (roots.isEmpty())
             throw std::runtime_error("the built-in root certificates are missing");
-        auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath()));
+        // The network module loads once the first picture is on the screen
+        // (or after a grace time, for a window that is never exposed).
+        const auto fetcher = std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath());
+        fetcher->hold();
+        QTimer::singleShot(NETWORK_GRACE_MS, [fetcher] { fetcher->release(); });
+        auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, fetcher);
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
         {
             PetView view(clock, rng, *store, bridge.get());
+            QObject::connect(&view, &PetView::firstFramePainted, [fetcher] { fetcher->release(); });
             setUpWindow(view, config.windows.front(), config.icon);
             view.prepare();
             QuitTrace quitTrace(&view);

@@ -205,14 +205,18 @@ void PetView::paintEvent(QPaintEvent* e)
     const QImage image = core_->drawCount() == 0 ? surface.image() : surface.opaqueImage();
     if (size() != QSize(Surface::W, Surface::H)) {
         p.drawImage(rect(), image);
-        return;
+    } else {
+        // One rectangle at a time: within a plain rectangle the copy is a
+        // row by row blit, where a clip of several rectangles would blend
+        // span by span.
+        for (const QRect& r : e->region()) {
+            p.setClipRect(r);
+            p.drawImage(r.topLeft(), image, r);
+        }
     }
-    // One rectangle at a time: within a plain rectangle the copy is a row
-    // by row blit, where a clip of several rectangles would blend span by
-    // span.
-    for (const QRect& r : e->region()) {
-        p.setClipRect(r);
-        p.drawImage(r.topLeft(), image, r);
+    if (!painted_) {
+        painted_ = true;
+        emit firstFramePainted();
     }
 }
 

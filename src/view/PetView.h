@@ -47,6 +47,10 @@ public:
     // sampler included (normally the first expose does this).
     void startNow();
 
+signals:
+    // The window's first picture has been painted.
+    void firstFramePainted();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -68,6 +72,7 @@ private:
     HoverWatch* hover_ = nullptr;
     PointerInput* pointer_ = nullptr;
     bool filterInstalled_ = false;
+    bool painted_ = false;
 };
 
 }  // namespace wumble

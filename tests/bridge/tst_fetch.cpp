@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 
 #include <arpa/inet.h>
@@ -735,6 +736,23 @@ private slots:
             if (ok)
                 QCOMPARE(a.text, QStringLiteral("hello"));
         }
+    }
+
+    // Held (until the window's first picture), the module is not loaded and
+    // requests wait; released, they are answered.
+    void heldModuleWaitsForRelease()
+    {
+        std::atomic<int> answered{0};
+        ModuleFetcher fetcher(testCa_, FetchRules{}, fetchModulePath());
+        fetcher.hold();
+        fetcher.fetch(https(QStringLiteral("/ok")), [&answered](BridgeAnswer a) {
+            if (a.ok)
+                ++answered;
+        });
+        QTest::qWait(300);
+        QCOMPARE(answered.load(), 0);
+        fetcher.release();
+        QVERIFY(QTest::qWaitFor([&answered] { return answered.load() == 1; }, 10000));
     }
 
     void urlForm_data()
