@@ -103,14 +103,22 @@ int runHost(int argc, char** argv)
         // (or after a grace time, for a window that is never exposed).
         const auto fetcher = std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath());
         fetcher->hold();
-        QTimer::singleShot(NETWORK_GRACE_MS, [fetcher] { fetcher->release(); });
+        // Neither keeps the fetcher alive past this block.
+        const std::weak_ptr<ModuleFetcher> release = fetcher;
+        QTimer::singleShot(NETWORK_GRACE_MS, &app, [release] {
+            if (const auto f = release.lock())
+                f->release();
+        });
         auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, fetcher);
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
         {
             PetView view(clock, rng, *store, bridge.get());
-            QObject::connect(&view, &PetView::firstFramePainted, [fetcher] { fetcher->release(); });
+            QObject::connect(&view, &PetView::firstFramePainted, [release] {
+                if (const auto f = release.lock())
+                    f->release();
+            });
             setUpWindow(view, config.windows.front(), config.icon);
             view.prepare();
             QuitTrace quitTrace(&view);
