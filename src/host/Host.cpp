@@ -104,21 +104,18 @@ int runHost(int argc, char** argv)
         const auto fetcher = std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath());
         fetcher->hold();
         // Neither keeps the fetcher alive past this block.
-        const std::weak_ptr<ModuleFetcher> release = fetcher;
-        QTimer::singleShot(NETWORK_GRACE_MS, &app, [release] {
-            if (const auto f = release.lock())
+        const auto releaseNetwork = [weak = std::weak_ptr<ModuleFetcher>(fetcher)] {
+            if (const auto f = weak.lock())
                 f->release();
-        });
+        };
+        QTimer::singleShot(NETWORK_GRACE_MS, &app, releaseNetwork);
         auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, fetcher);
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
         {
             PetView view(clock, rng, *store, bridge.get());
-            QObject::connect(&view, &PetView::firstFramePainted, [release] {
-                if (const auto f = release.lock())
-                    f->release();
-            });
+            QObject::connect(&view, &PetView::firstFramePainted, releaseNetwork);
             setUpWindow(view, config.windows.front(), config.icon);
             view.prepare();
             QuitTrace quitTrace(&view);

@@ -718,18 +718,21 @@ private slots:
         QList<BridgeAnswer> answers;
         {
             ModuleFetcher fetcher(testCa_, FetchRules{}, path);
-            for (int i = 0; i < 3; ++i)
+            const auto fetchOk = [&] {
                 fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
                     std::lock_guard lock(m);
                     answers << a;
                 });
-            QVERIFY(QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == 3; }, 10000));
+            };
+            const auto answered = [&](qsizetype n) {
+                return QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == n; }, 10000);
+            };
+            for (int i = 0; i < 3; ++i)
+                fetchOk();
+            QVERIFY(answered(3));
             // Once loaded (or not), a request goes straight through.
-            fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
-                std::lock_guard lock(m);
-                answers << a;
-            });
-            QVERIFY(QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == 4; }, 10000));
+            fetchOk();
+            QVERIFY(answered(4));
         }
         for (const BridgeAnswer& a : answers) {
             QCOMPARE(a.ok, ok);
