@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// fetch_text over libcurl, built into the network module (see
-// ModuleFetcher.h). One worker thread carries every transfer through
+// fetch_text over libcurl, built into the network helper (see
+// HelperFetcher.h). One worker thread carries every transfer through
 // libcurl's multi interface, so any number of requests can be in flight, a
 // server that never answers holds no thread, and the main thread never waits
 // for the network.

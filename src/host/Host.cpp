@@ -4,7 +4,7 @@
 #include "host/AppConfig.h"
 #include "host/Failure.h"
 #include "host/MainWindow.h"
-#include "bridge/ModuleFetcher.h"
+#include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
 #include "bridge/HostBridge.h"
 #include "host/PlatformChoice.h"
@@ -28,7 +28,7 @@ namespace wumble {
 
 namespace {
 
-// How long the network module waits for the first picture before it loads
+// How long the network helper waits for the first picture before it starts
 // anyway.
 constexpr int NETWORK_GRACE_MS = 2000;
 
@@ -99,12 +99,12 @@ int runHost(int argc, char** argv)
         const QByteArray roots = builtInRootCertificates();
         if (roots.isEmpty())
             throw std::runtime_error("the built-in root certificates are missing");
-        // The network module loads once the first picture is on the screen
+        // The network helper starts once the first picture is on the screen
         // (or after a grace time, for a window that is never exposed).
-        const auto fetcher = std::make_shared<ModuleFetcher>(roots, FetchRules{}, fetchModulePath());
+        const auto fetcher = std::make_shared<HelperFetcher>(roots, FetchRules{}, fetchHelperPath());
         fetcher->hold();
         // Neither keeps the fetcher alive past this block.
-        const auto releaseNetwork = [weak = std::weak_ptr<ModuleFetcher>(fetcher)] {
+        const auto releaseNetwork = [weak = std::weak_ptr<HelperFetcher>(fetcher)] {
             if (const auto f = weak.lock())
                 f->release();
         };

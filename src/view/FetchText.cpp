@@ -2,7 +2,7 @@
 #include "view/FetchText.h"
 
 #include "bridge/HostBridge.h"
-#include "bridge/ModuleFetcher.h"
+#include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
 
 #include <QVariantMap>
@@ -16,8 +16,8 @@ namespace {
 // main thread; the fetcher is declared last so its worker stops first.
 struct StandAloneFetch {
     MainThreadPost post;
-    ModuleFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true},
-                          fetchModulePath()};
+    HelperFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true},
+                          fetchHelperPath()};
 };
 
 StandAloneFetch& standAlone()

@@ -2,11 +2,12 @@
 // fetch_text end to end: the command dispatch, the libcurl fetcher against
 // local HTTPS, HTTP and proxy servers, and the view's fetchText.
 #include "bridge/CurlFetcher.h"
-#include "bridge/ModuleFetcher.h"
+#include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
 #include "bridge/HostBridge.h"
 #include "view/FetchText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -20,6 +21,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +67,49 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// The network helpers this process has running.
+QList<pid_t> helpers()
+{
+    QList<pid_t> found;
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(task.filePath() + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wumble-fetch")
+                found << pid_t(pid.trimmed().toInt());
+        }
+    }
+    return found;
+}
+
+// The network helpers started since it was made (a stand-alone fetch may
+// have one of its own running).
+class NewHelpers {
+public:
+    QList<pid_t> now() const
+    {
+        QList<pid_t> pids = helpers();
+        pids.removeIf([this](pid_t p) { return before_.contains(p); });
+        return pids;
+    }
+
+private:
+    const QList<pid_t> before_ = helpers();
+};
+
+// One fetch through `fetcher`, waited for.
+BridgeAnswer fetchThrough(TextFetcher& fetcher, const QString& url)
+{
+    std::promise<BridgeAnswer> promise;
+    std::future<BridgeAnswer> answer = promise.get_future();
+    fetcher.fetch(url, [&promise](BridgeAnswer a) { promise.set_value(std::move(a)); });
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return {false, QStringLiteral("(no answer)")};
+    return answer.get();
+}
 
 // A port that refuses connections: bound once, then released.
 int deadPort()
@@ -693,31 +738,39 @@ private slots:
         }
     }
 
-    // The network module is loaded on the first fetch, off the calling
-    // thread: requests made meanwhile wait for it and are all answered;
-    // without a module each is answered with a failure.
-    void moduleLoadsOnFirstFetch_data()
+    // The network helper is started on the first fetch: requests made before
+    // it runs wait for it and are all answered; without a helper that runs,
+    // each is answered with a failure, and so is a later one.
+    void helperStartsOnFirstFetch_data()
     {
-        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("helper");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("the built module") << "built" << true;
+        QTest::newRow("the built helper") << "built" << true;
         QTest::newRow("none found") << "none" << false;
-        QTest::newRow("not a module") << "text" << false;
+        QTest::newRow("not a program") << "text" << false;
+        QTest::newRow("ends at once") << "quits" << false;
     }
-    void moduleLoadsOnFirstFetch()
+    void helperStartsOnFirstFetch()
     {
-        QFETCH(QString, module);
+        QFETCH(QString, helper);
         QFETCH(bool, ok);
-        QTemporaryFile text;
-        QVERIFY(text.open());
-        text.write("not a shared object\n");
-        text.flush();
-        const QString path = module == "built" ? fetchModulePath() : module == "text" ? text.fileName() : QString();
-        QVERIFY(module != "built" || !path.isEmpty());
+        const QTemporaryDir dir;
+        const QString path = helper == "built" ? fetchHelperPath()
+                             : helper == "none" ? QString()
+                                                : dir.path() + QStringLiteral("/helper");
+        QVERIFY(helper != "built" || !path.isEmpty());
+        if (helper == "text" || helper == "quits") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(helper == "text" ? "not a program\n" : "#!/bin/sh\nexit 0\n");
+            f.close();
+            if (helper == "quits")
+                f.setPermissions(f.permissions() | QFile::ExeOwner);
+        }
         std::mutex m;
         QList<BridgeAnswer> answers;
         {
-            ModuleFetcher fetcher(testCa_, FetchRules{}, path);
+            HelperFetcher fetcher(testCa_, FetchRules{}, path);
             const auto fetchOk = [&] {
                 fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
                     std::lock_guard lock(m);
@@ -730,7 +783,6 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 fetchOk();
             QVERIFY(answered(3));
-            // Once loaded (or not), a request goes straight through.
             fetchOk();
             QVERIFY(answered(4));
         }
@@ -741,12 +793,46 @@ private slots:
         }
     }
 
-    // Held (until the window's first picture), the module is not loaded and
+    // The helper ends once it has had nothing to do for the linger time, so
+    // what it holds goes with it; the next fetch starts a new one.
+    void idleHelperEndsAndComesBack()
+    {
+        const NewHelpers mine;
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath(), 200);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(fetchThrough(fetcher, https(QStringLiteral("/ok"))).ok);
+            QCOMPARE(mine.now().size(), 1);
+            QVERIFY2(QTest::qWaitFor([&mine] { return mine.now().isEmpty(); }, 5000), "the helper stayed");
+        }
+    }
+
+    // A helper that dies under a transfer answers it with a failure; the next
+    // request gets a new helper.
+    void helperThatDiesFailsItsRequests()
+    {
+        const NewHelpers mine;
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath());
+        std::promise<BridgeAnswer> held;
+        fetcher.fetch(https(QStringLiteral("/hold/dies")), [&held](BridgeAnswer a) { held.set_value(a); });
+        QVERIFY(QTest::qWaitFor([&mine] { return mine.now().size() == 1; }, 10000));
+        QTest::qWait(200);  // the request is with the server
+        QCOMPARE(::kill(mine.now().first(), SIGKILL), 0);
+        std::future<BridgeAnswer> answer = held.get_future();
+        QCOMPARE(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const BridgeAnswer a = answer.get();
+        QVERIFY(!a.ok);
+        QCOMPARE(a.text, QStringLiteral("the network helper stopped"));
+        QVERIFY(fetchThrough(fetcher, https(QStringLiteral("/release/dies"))).ok);
+        QVERIFY(fetchThrough(fetcher, https(QStringLiteral("/ok"))).ok);
+    }
+
+    // Held (until the window's first picture), no helper is started and
     // requests wait; released, they are answered.
-    void heldModuleWaitsForRelease()
+    void heldHelperWaitsForRelease()
     {
         std::atomic<int> answered{0};
-        ModuleFetcher fetcher(testCa_, FetchRules{}, fetchModulePath());
+        const NewHelpers mine;
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath());
         fetcher.hold();
         fetcher.fetch(https(QStringLiteral("/ok")), [&answered](BridgeAnswer a) {
             if (a.ok)
@@ -754,6 +840,7 @@ private slots:
         });
         QTest::qWait(300);
         QCOMPARE(answered.load(), 0);
+        QVERIFY(mine.now().isEmpty());
         fetcher.release();
         QVERIFY(QTest::qWaitFor([&answered] { return answered.load() == 1; }, 10000));
     }

@@ -20,8 +20,8 @@ cmake --install "$BUILD" --prefix "$P" >"$tmp/install.log" 2>&1 || { cat "$tmp/i
 
 [ -x "$P/games/wumble" ] || fail "no executable games/wumble"
 cmp -s "$EXE" "$P/games/wumble" || fail "games/wumble is not the built program"
-# The network module, where the program looks for it (lib/games/wumble/ beside games/).
-[ -f "$P/lib/games/wumble/wumble-fetch.so" ] || fail "no lib/games/wumble/wumble-fetch.so"
+# The network helper, where the program looks for it (lib/games/wumble/ beside games/).
+[ -x "$P/lib/games/wumble/wumble-fetch" ] || fail "no executable lib/games/wumble/wumble-fetch"
 
 desktop=$P/share/applications/$APP_ID.desktop
 meta=$P/share/metainfo/$APP_ID.metainfo.xml
@@ -63,7 +63,7 @@ gzip -dc "$doc/changelog.gz" | cmp -s - "$SRC/CHANGELOG" || fail "share/doc/wumb
 gzip -dc "$man" | cmp -s - "$BUILD/doc/wumble.6" || fail "share/man/man6/wumble.6.gz is not the built page"
 
 # Nothing else: no tests, benchmarks or tools.
-extra=$(cd "$P" && find . -type f | grep -v -e '^./games/wumble$' -e '^./lib/games/wumble/wumble-fetch.so$' \
+extra=$(cd "$P" && find . -type f | grep -v -e '^./games/wumble$' -e '^./lib/games/wumble/wumble-fetch$' \
   -e "^./share/applications/$APP_ID.desktop$" \
   -e "^./share/metainfo/$APP_ID.metainfo.xml$" -e "^./share/icons/hicolor/[0-9]*x[0-9]*/apps/$APP_ID.png$" \
   -e '^./share/man/man6/wumble.6.gz$' -e '^./share/doc/wumble/copyright$' -e '^./share/doc/wumble/changelog.gz$')
