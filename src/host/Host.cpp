@@ -113,9 +113,17 @@ int runHost(int argc, char** argv)
         SystemClock clock;
         SystemRandom rng;
         const std::unique_ptr<SettingsStore> store = openUserSettings();
+        // The keyring too is first asked once the first picture is on the
+        // screen (or after the same grace time): start-up does not wait for
+        // its answer anyway, and loading its backend would delay that picture.
+        store->hold();
         {
             PetView view(clock, rng, *store, bridge.get());
             QObject::connect(&view, &PetView::firstFramePainted, releaseNetwork);
+            const auto releaseStore = [s = store.get()] { s->release(); };
+            // Queued: the paint that emits it is flushed to the screen first.
+            QObject::connect(&view, &PetView::firstFramePainted, &view, releaseStore, Qt::QueuedConnection);
+            QTimer::singleShot(NETWORK_GRACE_MS, &view, releaseStore);
             setUpWindow(view, config.windows.front(), config.icon);
             view.prepare();
             QuitTrace quitTrace(&view);

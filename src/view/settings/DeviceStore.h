@@ -49,6 +49,8 @@ public:
     bool secretsPersist() const override;
     bool knows(const QString& key) const override;
     void onLateValue(QObject* context, LateValue changed) override;
+    void hold() override { keyring_.hold(); }
+    void release() override { keyring_.release(); }
 
     const QString& path() const { return path_; }
 

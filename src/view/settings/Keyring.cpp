@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #include <qt6keychain/keychain.h>
 
@@ -46,8 +47,26 @@ Keyring::Keyring(QString service, int timeoutMs)
 }
 
 // Jobs still outstanding keep running; their connections to `context_` go
-// with it, so a late answer touches nothing of this object.
-Keyring::~Keyring() = default;
+// with it, so a late answer touches nothing of this object. Jobs never
+// started have nothing to answer and go with it.
+Keyring::~Keyring()
+{
+    for (QKeychain::Job* job : heldJobs_)
+        delete job;
+}
+
+void Keyring::hold()
+{
+    held_ = true;
+}
+
+void Keyring::release()
+{
+    held_ = false;
+    const std::vector<QKeychain::Job*> jobs = std::exchange(heldJobs_, {});
+    for (QKeychain::Job* job : jobs)
+        job->start();
+}
 
 Keyring::ReadResult Keyring::read(const QString& key, LateAnswer late, bool wait)
 {
@@ -109,7 +128,10 @@ Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer
         // it answers the same way.
         usable_ = false;
         *answeredLate = true;
-        job->start();
+        if (held_)
+            heldJobs_.push_back(job);
+        else
+            job->start();
         return Status::Unavailable;
     }
 

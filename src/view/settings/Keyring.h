@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace QKeychain {
 class Job;
@@ -62,6 +63,15 @@ public:
     // nothing is still waiting for it. True before the first call.
     bool usable() const { return usable_; }
 
+    // While held, a job that is not waited for is not started: asking the
+    // keyring loads its backend (libsecret, GIO, their threads), which a
+    // program on its way to its first picture can leave for later. Such jobs
+    // start on release(), in the order they were made; a later waited call
+    // queues behind them as behind a slow job. A call that waits, with
+    // nothing held before it, still runs at once.
+    void hold();
+    void release();
+
 private:
     Status run(QKeychain::Job* job, QString* readValue, LateAnswer late, bool wait = true);
 
@@ -71,6 +81,8 @@ private:
     quint64 issued_ = 0;   // jobs started so far; the latest one's number
     int outstanding_ = 0;  // jobs started and not finished yet
     bool usable_ = true;
+    bool held_ = false;
+    std::vector<QKeychain::Job*> heldJobs_;  // made while held, not started yet
 };
 
 }  // namespace wumble

@@ -36,6 +36,13 @@ public:
         return true;
     }
 
+    // While held, readSoon() leaves the slow place (the keyring) alone: what
+    // it would ask there is asked on release(), and the answer comes as a
+    // late value, as it does for a slow answer. The program holds its store
+    // until its first picture is on the screen. Both may be called again.
+    virtual void hold() {}
+    virtual void release() {}
+
     // A stored value that could not be read in time and came in later. The
     // store calls `changed` with the key and its value (absent: none) on the
     // main thread while `context` lives; one listener at a time.

@@ -517,6 +517,31 @@ private slots:
         QVERIFY(store.knows("icsUrl"));
         QCOMPARE(bridge.urls().last(), SECRET_URL);
     }
+
+    // A held store asks the keyring nothing, however long the view runs;
+    // released, it reads the URL and the calendar loads.
+    void heldStoreAsksTheKeyringOnRelease()
+    {
+        SettingsDir d;
+        {
+            DeviceStore store(d.ini());
+            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+        }
+        DeviceStore store(d.ini());
+        store.hold();
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;
+        PetView view(time, rng, store, &bridge);
+        view.show();
+        QTRY_VERIFY(view.core().started());
+        QTest::qWait(300);  // a keyring asked at start-up has answered by now
+        QCOMPARE(view.core().state().ICS_URL, QString());
+        QVERIFY(!store.knows("icsUrl"));
+        store.release();
+        QTRY_COMPARE(view.core().state().ICS_URL, SECRET_URL);
+        QCOMPARE(bridge.urls().last(), SECRET_URL);
+    }
 };
 
 // ---------------------------------------------------------------------------
