@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qtkeychain-qt6-dev libsecret-1-0
-  libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev libfontconfig-dev
   libbenchmark-dev
   # run and test
   dbus dbus-x11 gnome-keyring

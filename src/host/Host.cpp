@@ -10,6 +10,7 @@
 #include "host/PlatformChoice.h"
 #include "view/PetView.h"
 #include "view/settings/DeviceStore.h"
+#include "view/stage/Fonts.h"
 #include "view/stage/Clock.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ int runHost(int argc, char** argv)
     routeFatalQtMessages();
     // The configuration is built before the application object, which
     // starts threads of its own.
+    // Read meanwhile: the font set-up the first picture's text needs.
+    preloadFontConfig();
     const AppConfig config = buildAppConfigOnThread();
 
     choosePlatform();

@@ -5,6 +5,13 @@
 #include <QResource>
 #include <QStringList>
 
+#include <system_error>
+#include <thread>
+
+#ifdef WUMBLE_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 // The faces are resources of a static library: naming them here links them in
 // and registers them before the first font is made, whatever else is linked.
 static void initAssets()
@@ -31,12 +38,48 @@ QString loadFamily(const char* resource)
     return families.isEmpty() ? QStringLiteral("monospace") : families.first();
 }
 
+// Qt's font database starts by loading the system's Fontconfig set-up (its
+// configuration files and font caches), about as long as the rest of the
+// first picture. Fontconfig loads it once per process, whichever thread asks
+// first; asked on a thread here, it is read while the application object
+// connects to the display. Joined before the first font, or at exit.
+struct FontConfigLoader {
+    std::thread thread;
+    ~FontConfigLoader() { join(); }
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+FontConfigLoader& fontConfigLoader()
+{
+    static FontConfigLoader loader;
+    return loader;
+}
+
 }  // namespace
+
+void preloadFontConfig()
+{
+#ifdef WUMBLE_HAVE_FONTCONFIG
+    FontConfigLoader& loader = fontConfigLoader();
+    if (loader.thread.joinable())
+        return;
+    try {
+        loader.thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Qt loads the set-up itself, as it would anyway.
+    }
+#endif
+}
 
 QFont monoFont(int pixelSize, bool bold)
 {
     // Both faces share the family name; loading both lets the weight pick the face.
     static const QString family = [] {
+        fontConfigLoader().join();
         initAssets();
         loadFamily(":/wumble/fonts/DejaVuSansMono-Bold.ttf");
         return loadFamily(":/wumble/fonts/DejaVuSansMono.ttf");
