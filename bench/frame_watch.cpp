@@ -8,11 +8,10 @@
 // The screen's root window must be one plain colour (Xvfb -br) with nothing
 // else shown. A frame counts once the screen holds at least three colours:
 // the root's and two of the window's, so a window that first shows a plain
-// fill is not counted until its picture is there. The CPU time is the sum of
-// the program's threads' run time (/proc/PID/task/*/schedstat) at that moment.
+// fill is not counted until its picture is there. The CPU time is the
+// program's process CPU clock at that moment: every thread's run time, those
+// already ended included.
 // The program is then ended.
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -33,16 +32,15 @@ qint64 monotonicNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// The program's CPU clock: all its threads, those already ended included
+// (a thread that did start-up work and finished still counts).
 qint64 cpuNs(pid_t pid)
 {
-    qint64 sum = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& t : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tasks + QLatin1Char('/') + t + QStringLiteral("/schedstat"));
-        if (f.open(QIODevice::ReadOnly))
-            sum += f.readAll().split(' ').value(0).toLongLong();
-    }
-    return sum;
+    clockid_t clock{};
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 bool showsPicture(const QImage& img)
