@@ -10,7 +10,14 @@
 // about what a single authority does. Each configuration runs in a child
 // process of its own, so one's memory does not blur the other's.
 // Run: build/bench/bench_fetch   (needs openssl and python3)
+//
+// build/bench/bench_fetch soak [ROUNDS] instead fetches through the network
+// helper, as the program does, ROUNDS times (default 300) a 200 KiB body,
+// letting the helper go after each, and prints this process's private dirty
+// memory as it goes: it shows whether a fetch leaves anything behind in the
+// program.
 #include "bridge/CurlFetcher.h"
+#include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
 
 #include <QByteArray>
@@ -55,6 +62,19 @@ qint64 rssKb()
     return -1;
 }
 
+qint64 privateDirtyKb()
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 kb = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("Private_Dirty:"))
+            kb += line.mid(14).trimmed().split(' ').first().toLongLong();
+    }
+    return kb;
+}
+
 // Counts answers that arrive on the fetcher's thread.
 struct Answers {
     std::mutex m;
@@ -80,7 +100,7 @@ struct Answers {
     }
 };
 
-QString fetchOne(CurlFetcher& f, const QString& url)
+QString fetchOne(TextFetcher& f, const QString& url)
 {
     Answers a;
     f.fetch(url, a.sink());
@@ -138,6 +158,31 @@ int child(const QString& kind, const QString& caFile, const QString& base)
     return 0;
 }
 
+// Fetches through the network helper, one helper per round.
+int soak(int rounds, const QString& caFile, const QString& base)
+{
+    QFile f(caFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    HelperFetcher fetcher(f.readAll(), FetchRules{}, QStringLiteral(WUMBLE_FETCH_HELPER), 0);
+    const QString url = base + QStringLiteral("/size/%1").arg(200 * 1024);
+    std::printf("%8s %18s\n", "round", "private dirty KiB");
+    for (int round = 1; round <= rounds; ++round) {
+        const QString body = fetchOne(fetcher, url);
+        if (body.size() != 200 * 1024) {
+            std::fprintf(stderr, "round %d failed: %s\n", round, qPrintable(body.left(200)));
+            return 3;
+        }
+        // The helper goes once it has nothing to do; the thread that talked
+        // to it ends after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (round == 1 || round % 25 == 0)
+            std::printf("%8d %18lld\n", round, qlonglong(privateDirtyKb()));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 bool run(const QString& program, const QStringList& args, const QString& dir)
 {
     QProcess p;
@@ -155,6 +200,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("child"))
         return child(args[2], args[3], args[4]);
+    const bool soaking = args.size() >= 2 && args[1] == QLatin1String("soak");
 
     QTemporaryDir dir;
     const QString d = dir.path();
@@ -184,6 +230,13 @@ int main(int argc, char** argv)
         return 1;
     const QString base = QStringLiteral("https://127.0.0.1:%1").arg(QString::fromLatin1(ports[1]));
 
+    if (soaking) {
+        const int status = soak(args.size() >= 3 ? args[2].toInt() : 300, d + "/ca.pem", base);
+        servers.closeWriteChannel();
+        if (!servers.waitForFinished(5000))
+            servers.kill();
+        return status;
+    }
     std::printf("%d concurrent requests per figure; roots: %lld certificates in the built-in list\n", REQUESTS,
                 qlonglong(builtInRootCertificates().count("-----BEGIN CERTIFICATE-----")));
     std::printf("%-22s %22s %24s %24s\n", "trusted store", "CPU ms/answered req", "KiB/pending connection",
