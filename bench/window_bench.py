@@ -109,8 +109,13 @@ def park_pointer():
 
 
 def task_counters(pid):
-    """(CPU ns, context switches) summed over the threads of `pid`."""
+    """(CPU ns, context switches) summed over the threads of `pid`, the CPU
+    time of its ended child processes (the network helper) included."""
     cpu = switches = 0
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # cutime and cstime, in clock ticks: fields 16 and 17 of the line.
+    cpu += (int(fields[13]) + int(fields[14])) * 1000000000 // os.sysconf("SC_CLK_TCK")
     base = "/proc/%d/task" % pid
     for t in os.listdir(base):
         try:
@@ -246,7 +251,9 @@ def main():
     ap.add_argument("--build", default="build", help="the build folder (default: build)")
     ap.add_argument("--rounds", type=int, help="interleaved rounds (default 2; startup 10)")
     ap.add_argument("--seconds", type=float, default=60, help="length of each measurement")
-    ap.add_argument("--warmup", type=float, default=10, help="seconds after the window shows")
+    ap.add_argument("--warmup", type=float, default=30,
+                    help="seconds after the window shows: its start-up fetches, and the network helper's"
+                         " linger after them, are over by then")
     ap.add_argument("--pet", help="the program to measure (default: BUILD/src/wumble)")
     ap.add_argument("--every", type=float, default=60, help="soak: seconds between memory readings")
     args = ap.parse_args()
