@@ -44,6 +44,15 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// SIGPIPE alone.
+sigset_t pipeSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    return set;
+}
+
 void answerAll(std::vector<AnswerSink>& sinks, const char* error)
 {
     for (AnswerSink& done : sinks)
@@ -138,10 +147,8 @@ void HelperFetcher::run()
     // Writing to a helper that has ended must fail with EPIPE rather than
     // end the program: SIGPIPE is held back on this thread, which is the
     // only one that writes to the helper.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const sigset_t sigpipe = pipeSignal();
+    pthread_sigmask(SIG_BLOCK, &sigpipe, nullptr);
     for (;;) {
         serveOneHelper();
 #ifdef __GLIBC__
@@ -272,10 +279,8 @@ void HelperFetcher::serveOneHelper()
                 if (errno == EPIPE) {
                     // Take the held-back signal, so none stays pending.
                     const timespec now{0, 0};
-                    sigset_t pipeSignal;
-                    sigemptyset(&pipeSignal);
-                    sigaddset(&pipeSignal, SIGPIPE);
-                    sigtimedwait(&pipeSignal, nullptr, &now);
+                    const sigset_t sigpipe = pipeSignal();
+                    sigtimedwait(&sigpipe, nullptr, &now);
                 }
                 broken = true;
                 break;

@@ -29,9 +29,9 @@ namespace wumble {
 
 namespace {
 
-// How long the network helper waits for the first picture before it starts
-// anyway.
-constexpr int NETWORK_GRACE_MS = 2000;
+// How long the network helper and the keyring wait for the first picture
+// before they start anyway.
+constexpr int FIRST_PICTURE_GRACE_MS = 2000;
 
 // The steps of quitting, for diagnosing a window that closed but a process
 // that did not end. Silent unless enabled, e.g.
@@ -106,12 +106,6 @@ int runHost(int argc, char** argv)
         // (or after a grace time, for a window that is never exposed).
         const auto fetcher = std::make_shared<HelperFetcher>(roots, FetchRules{}, fetchHelperPath());
         fetcher->hold();
-        // Neither keeps the fetcher alive past this block.
-        const auto releaseNetwork = [weak = std::weak_ptr<HelperFetcher>(fetcher)] {
-            if (const auto f = weak.lock())
-                f->release();
-        };
-        QTimer::singleShot(NETWORK_GRACE_MS, &app, releaseNetwork);
         auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, fetcher);
         SystemClock clock;
         SystemRandom rng;
@@ -122,11 +116,16 @@ int runHost(int argc, char** argv)
         store->hold();
         {
             PetView view(clock, rng, *store, bridge.get());
-            QObject::connect(&view, &PetView::firstFramePainted, releaseNetwork);
-            const auto releaseStore = [s = store.get()] { s->release(); };
+            // Both released once, by whichever comes first; neither keeps the
+            // fetcher alive past this block.
+            const auto afterFirstPicture = [weak = std::weak_ptr<HelperFetcher>(fetcher), s = store.get()] {
+                if (const auto f = weak.lock())
+                    f->release();
+                s->release();
+            };
             // Queued: the paint that emits it is flushed to the screen first.
-            QObject::connect(&view, &PetView::firstFramePainted, &view, releaseStore, Qt::QueuedConnection);
-            QTimer::singleShot(NETWORK_GRACE_MS, &view, releaseStore);
+            QObject::connect(&view, &PetView::firstFramePainted, &view, afterFirstPicture, Qt::QueuedConnection);
+            QTimer::singleShot(FIRST_PICTURE_GRACE_MS, &view, afterFirstPicture);
             setUpWindow(view, config.windows.front(), config.icon);
             view.prepare();
             QuitTrace quitTrace(&view);
