@@ -5,8 +5,13 @@
 #include <QResource>
 #include <QStringList>
 
+#include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #ifdef WUMBLE_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -41,10 +46,12 @@ QString loadFamily(const char* resource)
 // Qt's font database starts by loading the system's Fontconfig set-up (its
 // configuration files and font caches), about as long as the rest of the
 // first picture. Fontconfig loads it once per process, whichever thread asks
-// first; asked on a thread here, it is read while the application object
-// connects to the display. Joined before the first font, or at exit.
+// first, and keeps the first that is done; asked on a thread here, it is read
+// while the application object connects to the display.
 struct FontConfigLoader {
     std::thread thread;
+    bool started = false;
+    std::atomic<bool> done{false};
     ~FontConfigLoader() { join(); }
     void join()
     {
@@ -59,19 +66,33 @@ FontConfigLoader& fontConfigLoader()
     return loader;
 }
 
+// The reading thread's niceness: below everything the window does, so that it
+// takes only the time the start-up leaves over.
+constexpr int PRELOAD_NICE = 19;
+
 }  // namespace
+
+void preloadFontConfig(std::function<void()> read)
+{
+    FontConfigLoader& loader = fontConfigLoader();
+    if (loader.started || !read)
+        return;
+    loader.started = true;
+    try {
+        loader.thread = std::thread([&loader, read = std::move(read)] {
+            setpriority(PRIO_PROCESS, id_t(gettid()), PRELOAD_NICE);
+            read();
+            loader.done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: Qt loads the set-up itself, as it would anyway.
+    }
+}
 
 void preloadFontConfig()
 {
 #ifdef WUMBLE_HAVE_FONTCONFIG
-    FontConfigLoader& loader = fontConfigLoader();
-    if (loader.thread.joinable())
-        return;
-    try {
-        loader.thread = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt loads the set-up itself, as it would anyway.
-    }
+    preloadFontConfig([] { FcInit(); });
 #endif
 }
 
@@ -79,7 +100,12 @@ QFont monoFont(int pixelSize, bool bold)
 {
     // Both faces share the family name; loading both lets the weight pick the face.
     static const QString family = [] {
-        fontConfigLoader().join();
+        // A reading that is not done yet is not waited for: at low priority
+        // on a busy machine it may not get the processor soon. Qt then reads
+        // the set-up on this thread as it would without it.
+        FontConfigLoader& loader = fontConfigLoader();
+        if (loader.done.load(std::memory_order_acquire))
+            loader.join();
         initAssets();
         loadFamily(":/wumble/fonts/DejaVuSansMono-Bold.ttf");
         return loadFamily(":/wumble/fonts/DejaVuSansMono.ttf");
