@@ -115,7 +115,7 @@ int runHost(int argc, char** argv)
         // its answer anyway, and loading its backend would delay that picture.
         store->hold();
         {
-            PetView view(clock, rng, *store, bridge.get());
+            PetView view(clock, rng, *store, bridge.get(), nullptr, PetView::Overlays::AtPrepare);
             // Both released once, by whichever comes first; neither keeps the
             // fetcher alive past this block.
             const auto afterFirstPicture = [weak = std::weak_ptr<HelperFetcher>(fetcher), s = store.get()] {
@@ -127,7 +127,6 @@ int runHost(int argc, char** argv)
             QObject::connect(&view, &PetView::firstFramePainted, &view, afterFirstPicture, Qt::QueuedConnection);
             QTimer::singleShot(FIRST_PICTURE_GRACE_MS, &view, afterFirstPicture);
             setUpWindow(view, config.windows.front(), config.icon);
-            view.prepare();
             QuitTrace quitTrace(&view);
             if (lcQuit().isDebugEnabled()) {
                 app.installEventFilter(&quitTrace);
@@ -135,6 +134,9 @@ int runHost(int argc, char** argv)
                                  [] { qCDebug(lcQuit, "last window closed"); });
             }
             showWindow(view, config.windows.front());
+            // The overlays and the first picture are made while the window
+            // manager maps the window; its first expose is handled after.
+            view.prepare();
             // Until the event loop ends by itself, an exit forced from below (the
             // display server went away) is a failure of running the program.
             const RunGuard guard;

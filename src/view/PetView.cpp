@@ -19,13 +19,10 @@
 
 namespace wumble {
 
-PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent)
+PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent,
+                 Overlays overlays)
     : QWidget(parent)
 {
-    // The bubble comes first; installControls stacks the drag strip under it
-    // and the other overlays above it.
-    bubble_ = new SpeechBubble(this);
-
     ViewHooks hooks;
     // Only what the redraw changed is blitted again.
     hooks.surfaceChanged = [this] {
@@ -36,20 +33,28 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
             update(QRect(tl, br - QPoint(1, 1)));
         }
     };
+    // A line said before the overlays are made makes them.
     hooks.showBubbleText = [this](const QString& text) {
+        installControls();
         bubble_->stackUnder(tools_->left());  // back in its place after a line above the panel
         bubble_->showText(text);
     };
     hooks.showBubbleAbovePanel = [this](const QString& text) {
+        installControls();
         bubble_->stackUnder(close_);
         bubble_->showText(text);
     };
-    hooks.hideBubble = [this] { bubble_->hide(); };
+    hooks.hideBubble = [this] {
+        if (bubble_)
+            bubble_->hide();
+    };
     hooks.windowPosition = [this]() -> std::optional<QPointF> { return QPointF(pos()); };
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
+    store_ = &store;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    installControls(store);
+    if (overlays == Overlays::WithView)
+        installControls();
 
     // The pet's pointer handlers, for the whole window, once it has started.
     PetCore* core = core_.get();
@@ -76,13 +81,17 @@ PetView::~PetView()
     pointer_ = nullptr;
 }
 
-void PetView::installControls(SettingsStore& store)
+void PetView::installControls()
 {
+    if (bubble_)
+        return;
     // Overlays, bottom to top: drag strip, bubble, tool columns, editor
     // panel (made on first use, see panel()), close glyph. Each control acts
     // only once the view has started.
-    store_ = &store;
     PetCore* core = core_.get();
+    // The bubble comes first; the drag strip goes under it and the other
+    // overlays above it.
+    bubble_ = new SpeechBubble(this);
     drag_ = new DragStrip(this);
     drag_->stackUnder(bubble_);
 
@@ -114,6 +123,16 @@ void PetView::installControls(SettingsStore& store)
         tools_->setShown(inside);
         drag_->setHover(inside);
     });
+
+    // Children made after the view is shown are not shown with it: each
+    // overlay not hidden on purpose (the bubble, the columns) is shown now.
+    if (isVisible()) {
+        for (QObject* child : children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)))
+                w->show();
+        }
+    }
 }
 
 EditorPanel* PetView::panel()
@@ -143,12 +162,14 @@ EditorPanel* PetView::panel()
 
 void PetView::prepare()
 {
+    installControls();
     if (!core_->started())
         core_->start(false);
 }
 
 void PetView::startNow()
 {
+    installControls();
     if (core_->started())
         core_->armSampler();
     else

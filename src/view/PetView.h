@@ -25,11 +25,20 @@ class PointerInput;
 class PetView : public QWidget {
     Q_OBJECT
 public:
+    // When the overlays (bubble, drag strip, columns, close glyph) are made:
+    // with the view, or at the first prepare() or startNow(), which lets a
+    // program show its window first and make them while the window manager
+    // maps it.
+    enum class Overlays { WithView, AtPrepare };
+
     // Services are borrowed: the caller keeps them alive longer than the view.
-    PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent = nullptr);
+    PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent = nullptr,
+            Overlays overlays = Overlays::WithView);
     ~PetView() override;
 
     PetCore& core() { return *core_; }
+    // The overlays (made at the first prepare() or startNow() with
+    // Overlays::AtPrepare, null until then).
     SpeechBubble* bubble() const { return bubble_; }
     DragStrip* dragStrip() const { return drag_; }
     CloseGlyph* closeGlyph() const { return close_; }
@@ -38,10 +47,12 @@ public:
     // first picture does not wait for it.
     EditorPanel* panel();
 
-    // Runs the view's start-up, all but the carry sampler, before the window
-    // is first shown, so that its first frame is the real picture. The
-    // sampler follows at the first expose, once the window manager has
-    // placed the window.
+    // Builds the overlays and runs the view's start-up, all but the carry
+    // sampler. Called right after the window is first shown, it does this
+    // work while the window manager maps the window, before the first expose
+    // is handled, so that the first frame is the real picture. The sampler
+    // follows at the first expose, once the window manager has placed the
+    // window.
     void prepare();
     // Runs whatever of the view's start-up has not run yet, the carry
     // sampler included (normally the first expose does this).
@@ -59,7 +70,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void installControls(SettingsStore& store);
+    // Makes the overlays, once.
+    void installControls();
 
     QtScheduler sched_;
     std::unique_ptr<PetCore> core_;
