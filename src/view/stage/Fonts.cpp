@@ -2,6 +2,7 @@
 #include "view/stage/Fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QResource>
 #include <QStringList>
 
@@ -110,6 +111,14 @@ QFont monoFont(int pixelSize, bool bold)
         loadFamily(":/wumble/fonts/DejaVuSansMono-Bold.ttf");
         return loadFamily(":/wumble/fonts/DejaVuSansMono.ttf");
     }();
+    // The redraw asks for its font at every frame: each size is made once
+    // and handed out as a shared copy, which also lets comparisons of the
+    // same font end at once. Never destroyed: none is then destroyed after
+    // the application object has taken down Qt's font caches at exit.
+    static auto* const made = new QHash<int, QFont>();
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    if (const auto it = made->constFind(key); it != made->constEnd())
+        return *it;
     QFont f(family);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -117,6 +126,7 @@ QFont monoFont(int pixelSize, bool bold)
     f.setFixedPitch(true);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    made->insert(key, f);
     return f;
 }
 

@@ -9,7 +9,8 @@
 
 namespace wumble {
 
-// Bold or regular DejaVu Sans Mono at a pixel size. Needs a QGuiApplication.
+// Bold or regular DejaVu Sans Mono at a pixel size. Needs a QGuiApplication,
+// and is called on its thread.
 QFont monoFont(int pixelSize, bool bold = false);
 
 // Starts reading the system's font configuration (Fontconfig) on a thread of

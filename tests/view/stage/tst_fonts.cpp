@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The first font and the font set-up read ahead on a thread. A process of its
-// own: only the first monoFont() of a process looks at the reading.
+// The built-in fonts, and the font set-up read ahead on a thread. A process
+// of its own: only the first monoFont() of a process looks at the reading.
 #include "view/stage/Fonts.h"
 
 #include <QFontInfo>
@@ -37,10 +37,25 @@ private slots:
         // And it is the built-in face, as always.
         QCOMPARE(QFontInfo(bold).family(), QStringLiteral("DejaVu Sans Mono"));
         QVERIFY(QFontInfo(bold).bold());
-        QVERIFY(!QFontInfo(monoFont(11)).bold());
 
         letReadingGo.set_value();
         QTRY_VERIFY(readingEnded.load());
+    }
+
+    // Fonts are made once per size and weight: asked again, in any order,
+    // each is still the one asked for.
+    void eachSizeAndWeightItsOwnFont()
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (const bool bold : {true, false}) {
+                for (const int size : {10, 11, 14}) {
+                    const QFont f = monoFont(size, bold);
+                    QCOMPARE(f.pixelSize(), size);
+                    QCOMPARE(QFontInfo(f).bold(), bold);
+                    QCOMPARE(QFontInfo(f).family(), QStringLiteral("DejaVu Sans Mono"));
+                }
+            }
+        }
     }
 };
 
