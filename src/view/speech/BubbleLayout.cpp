@@ -20,6 +20,8 @@ namespace {
 
 constexpr Color INK = C("#3a2d26");
 constexpr Color PAPER = C("#fff8ec");
+// How far past its box an antialiased glyph may paint, in pixels.
+constexpr int INK_MARGIN = 2;
 
 bool collapsible(QChar c)
 {
@@ -128,10 +130,19 @@ BubbleLines layoutBubble(const QString& text, const QFont& font)
     b.body = QRect(BUBBLE_LEFT, BUBBLE_BOTTOM - outerH, outerW, outerH);
     b.textBox = QRect(BUBBLE_LEFT + inset + BUBBLE_PAD_X, b.body.top() + inset + BUBBLE_PAD_Y, textW, textH);
     b.inkRight = b.textBox.left() + int(std::ceil(widest));
+
+    // The glyphs' boxes as shaped (accents and fallback faces included),
+    // grown by a margin for the antialiased edge.
+    const QFontMetricsF ink(font);
+    for (int i = 0; i < int(b.lines.size()); ++i) {
+        const QPointF baseline(b.textBox.left(), b.textBox.top() + i * b.lineHeight + b.ascent);
+        b.lineInk.append(ink.boundingRect(b.lines.at(i)).translated(baseline).toAlignedRect().adjusted(
+            -INK_MARGIN, -INK_MARGIN, INK_MARGIN, INK_MARGIN));
+    }
     return b;
 }
 
-void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font)
+void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font, const QRect& area)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -148,8 +159,12 @@ void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(font);
     p.setPen(toQColor(INK));
-    for (int i = 0; i < int(b.lines.size()); ++i)
-        p.drawText(QPointF(b.textBox.left(), b.textBox.top() + i * b.lineHeight + b.ascent), b.lines.at(i));
+    // Shaping the text is most of the bubble's cost; a repaint of the scene
+    // under the bubble often misses every line.
+    for (int i = 0; i < int(b.lines.size()); ++i) {
+        if (area.isEmpty() || i >= int(b.lineInk.size()) || b.lineInk.at(i).intersects(area))
+            p.drawText(QPointF(b.textBox.left(), b.textBox.top() + i * b.lineHeight + b.ascent), b.lines.at(i));
+    }
 
     // The tail, over body and border: the dark rim, then the paper that opens
     // into the body.

@@ -7,6 +7,7 @@
 // more lines. The tail under it is fixed too. Coordinates are window pixels.
 
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ struct BubbleLines {
     int lineHeight = 0;
     int ascent = 0;    // baseline of a line below its top
     int inkRight = 0;  // right end of the widest line, which a long word may push past the body
+    QList<QRect> lineInk;  // where each line's glyphs may paint, with a margin
     // Everything the bubble paints: body, tail and any overflowing word.
     QRect bounds() const;
 };
@@ -46,6 +48,9 @@ struct BubbleLines {
 BubbleLines layoutBubble(const QString& text, const QFont& font);
 
 // Paints body, border, text and tail, with the painter in window coordinates.
-void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font);
+// Only `area` (window coordinates) needs painting, as when the painter is
+// clipped to it: lines of text that paint nothing there are left out. An
+// empty area paints everything.
+void paintBubble(QPainter& p, const BubbleLines& b, const QFont& font, const QRect& area = QRect());
 
 }  // namespace wumble

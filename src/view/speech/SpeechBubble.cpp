@@ -3,6 +3,7 @@
 
 #include "view/stage/Fonts.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace wumble {
@@ -28,11 +29,11 @@ void SpeechBubble::showText(const QString& text)
     show();
 }
 
-void SpeechBubble::paintEvent(QPaintEvent*)
+void SpeechBubble::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.translate(-pos());
-    paintBubble(p, layout_, font_);
+    paintBubble(p, layout_, font_, e->rect().translated(pos()));
 }
 
 }  // namespace wumble

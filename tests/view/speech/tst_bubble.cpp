@@ -11,6 +11,7 @@
 #include "view/stage/Fonts.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QtTest>
 
 using namespace wumble;
@@ -219,6 +220,51 @@ private slots:
         save(r.grab(), QStringLiteral("long-word-among-short"));
         QCOMPARE(r.bubble().lines().lines,
                  QStringList({"a", "supercalifragilisticexpialidocious", "b"}));
+    }
+
+    // A repaint of part of the bubble (the scene under it changed) leaves
+    // out lines of text that paint nothing there: inside the part, the
+    // pixels are those of painting it all. Accents stacked above a line and
+    // a word past the border reach outside the usual line box.
+    void partRepaintMatchesAFullPaint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three lines") << QStringLiteral("the quick brown fox jumps over the lazy dog once more");
+        QTest::newRow("stacked accents")
+            << QStringLiteral("me\u0301\u0302\u0303\u0308w n\u0327\u0328\u0323o\u0332 a\u030a\u030b\u0306 purr purr");
+        QTest::newRow("long word") << QStringLiteral("a supercalifragilisticexpialidocious b");
+        QTest::newRow("not in the face") << QStringLiteral("\u732b \U0001f431 \u0645\u0648\u0627\u0621 mrrp");
+    }
+    void partRepaintMatchesAFullPaint()
+    {
+        QFETCH(QString, text);
+        const QFont font = monoFont(11);
+        const BubbleLines b = layoutBubble(text, font);
+        const auto paint = [&](const QRect& area) {
+            QImage img(320, 240, QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(0x4a, 0x7d, 0xc9));
+            QPainter p(&img);
+            if (!area.isEmpty())
+                p.setClipRect(area);
+            paintBubble(p, b, font, area);
+            return img;
+        };
+        const QImage full = paint(QRect());
+        const QRect bounds = b.bounds().intersected(full.rect());
+        constexpr int TILE = 6;
+        int tiles = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); y += TILE) {
+            for (int x = bounds.left(); x <= bounds.right(); x += TILE) {
+                const QRect tile = QRect(x, y, TILE, TILE).intersected(bounds);
+                const QImage part = paint(tile);
+                for (int ty = tile.top(); ty <= tile.bottom(); ++ty)
+                    for (int tx = tile.left(); tx <= tile.right(); ++tx)
+                        if (part.pixel(tx, ty) != full.pixel(tx, ty))
+                            QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs in tile %3,%4").arg(tx).arg(ty).arg(x).arg(y)));
+                ++tiles;
+            }
+        }
+        QVERIFY(tiles > 0);
     }
 
     void blanksShowAsOneSpace()
