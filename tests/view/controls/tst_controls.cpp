@@ -2,7 +2,8 @@
 // The hover controls in a shown view: where the columns and their items sit,
 // what the swatches show, their tooltips and pointers, what a click sets,
 // key b and where the focus blocks it, the hover reveal, the stacking of the
-// overlays, the close glyph and moving the window by the drag strip.
+// overlays (also when made after the window shows), the close glyph and
+// moving the window by the drag strip.
 // Pictures land in <build>/pictures/controls/.
 #include "support/Rig.h"
 #include "view/cat/Sprites.h"
@@ -84,6 +85,44 @@ private slots:
         auto* w = v.findChild<QWidget*>(id);
         QVERIFY(w);
         QCOMPARE(inView(w, v), rect);
+    }
+
+    // The program shows its window before it makes the overlays: they come
+    // out as when made with the view (the same widgets in the same stacking,
+    // places and visibility), and so does the picture.
+    void overlaysMadeAfterShowingMatchTheUsualOnes()
+    {
+        const auto describe = [](PetView& v) {
+            QStringList out;
+            for (QWidget* w : v.findChildren<QWidget*>()) {
+                const QRect g = w->geometry();
+                out << QStringLiteral("%1 '%2' %3,%4 %5x%6 %7")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(g.x())
+                           .arg(g.y())
+                           .arg(g.width())
+                           .arg(g.height())
+                           .arg(w->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+            }
+            return out;
+        };
+        ViewRig usual;
+        PetView& a = usual.open();
+
+        ViewRig late;
+        late.view = std::make_unique<PetView>(late.time, late.rng, late.store, &late.bridge, nullptr,
+                                              PetView::Overlays::AtPrepare);
+        PetView& b = *late.view;
+        b.setFixedSize(320, 240);
+        b.move(100, 100);
+        b.show();
+        QVERIFY(b.findChildren<QWidget*>().isEmpty());
+        b.prepare();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        b.startNow();
+
+        QCOMPARE(describe(b), describe(a));
+        QCOMPARE(late.grab(), usual.grab());
     }
 
     void closeGlyphBox()
