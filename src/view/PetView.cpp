@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 
 namespace wumble {
@@ -26,12 +27,19 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     ViewHooks hooks;
     // Only what the redraw changed is blitted again.
     hooks.surfaceChanged = [this] {
+        QRegion changed;
         for (const QRect& r : core_->changedRects()) {
             const QPoint tl(r.left() * width() / Surface::W, r.top() * height() / Surface::H);
             const QPoint br(((r.right() + 1) * width() + Surface::W - 1) / Surface::W,
                             ((r.bottom() + 1) * height() + Surface::H - 1) / Surface::H);
-            update(QRect(tl, br - QPoint(1, 1)));
+            changed += QRect(tl, br - QPoint(1, 1));
         }
+        // What changes under the shown bubble's body cannot be seen: neither
+        // the view nor the bubble is painted again there.
+        if (bubble_ && bubble_->isVisible())
+            changed -= bubble_->coveredArea();
+        if (!changed.isEmpty())
+            update(changed);
     };
     // A line said before the overlays are made makes them.
     hooks.showBubbleText = [this](const QString& text) {

@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace wumble {
 
@@ -27,6 +28,16 @@ void SpeechBubble::showText(const QString& text)
     setGeometry(layout_.bounds());
     update();
     show();
+}
+
+QRegion SpeechBubble::coveredArea() const
+{
+    // Border, paper, text and the tail over them are opaque and painted
+    // within the body; only the antialiased corners let the parent show.
+    const QRect body = layout_.body;
+    QRegion covered(body.adjusted(BUBBLE_RADIUS, 0, -BUBBLE_RADIUS, 0));
+    covered += body.adjusted(0, BUBBLE_RADIUS, 0, -BUBBLE_RADIUS);
+    return covered;
 }
 
 void SpeechBubble::paintEvent(QPaintEvent* e)

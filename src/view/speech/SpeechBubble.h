@@ -20,6 +20,10 @@ public:
     QString text() const { return text_; }
     const BubbleLines& lines() const { return layout_; }
 
+    // Where the bubble, when shown, hides what is under it completely, in
+    // the parent's coordinates: its body, less the rounded corners.
+    QRegion coveredArea() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 

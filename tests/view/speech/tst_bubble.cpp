@@ -11,6 +11,7 @@
 #include "view/stage/Fonts.h"
 
 #include <QDir>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
 
@@ -265,6 +266,87 @@ private slots:
             }
         }
         QVERIFY(tiles > 0);
+    }
+
+    // Where the bubble hides the scene completely: there, the window shows
+    // the same pixels whatever is under the bubble. The rounded corners, the
+    // tail below the body and a word past the border let the scene show.
+    void coveredAreaHidesTheScene_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << QStringLiteral("hi");
+        QTest::newRow("three lines") << QStringLiteral("i knocked nothing over. promise. it was the dog.");
+        QTest::newRow("long word") << QStringLiteral("a supercalifragilisticexpialidocious b");
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words << QStringLiteral("mrrp mew");
+        QTest::newRow("cut at the window top") << words.join(QLatin1Char(' '));
+    }
+    void coveredAreaHidesTheScene()
+    {
+        QFETCH(QString, text);
+        Rig r;
+        r.view.core().showBubble(text, 10000);
+        const QImage blue = r.grab();
+        r.view.core().surface().fillRect(0, 0, 320, 240, C("#c94f4f"));
+        const QImage red = r.grab();
+        const QRegion covered = r.bubble().coveredArea();
+        QVERIFY(covered.contains(r.bubble().lines().textBox.center()));
+        for (const QRect& rect : covered)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (blue.rect().contains(x, y) && blue.pixel(x, y) != red.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("(%1, %2) shows the scene").arg(x).arg(y)));
+        // Everything else the bubble paints over the scene is left out.
+        const QRect body = r.bubble().lines().body;
+        for (const QPoint corner : {body.topLeft(), body.topRight(), body.bottomLeft(), body.bottomRight()})
+            QVERIFY(!covered.contains(corner));
+        QVERIFY(covered.boundingRect() == body);
+    }
+
+    // The scene moving under the bubble's body (the cloud and the tree in
+    // the room's window) paints neither the view nor the bubble there; what
+    // changes elsewhere is painted as usual.
+    void changesUnderTheBodyAreNotPainted()
+    {
+        Rig r;
+        r.view.move(100, 100);
+        r.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r.view));
+        r.view.startNow();
+        r.view.core().showBubble(QStringLiteral("i knocked nothing over. promise. it was the dog. twice."), 100000);
+        QCoreApplication::processEvents();
+
+        struct Watch : QObject {
+            QRegion view, bubble;
+            QObject* viewObject = nullptr;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    (o == viewObject ? view : bubble) += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } watch;
+        watch.viewObject = &r.view;
+        r.view.installEventFilter(&watch);
+        r.bubble().installEventFilter(&watch);
+
+        // The next tick: the cloud and the tree move, and the cat's idle frame.
+        ViewState& s = r.view.core().state();
+        s.tick += 1;
+        s.frame = 1 - s.frame;
+        r.view.core().draw();
+        QCoreApplication::processEvents();
+
+        const QRegion covered = r.bubble().coveredArea();
+        QRegion changed;
+        for (const QRect& c : r.view.core().changedRects())
+            changed += c;
+        QVERIFY(changed.intersects(covered));  // the cloud and the tree
+        QVERIFY(!(changed - covered).intersects(r.bubble().geometry()));
+        QVERIFY(!watch.view.isEmpty());  // the cat
+        QVERIFY(!watch.view.intersects(covered));
+        QVERIFY(watch.bubble.isEmpty());
     }
 
     void blanksShowAsOneSpace()
