@@ -74,6 +74,36 @@ static void FullDraw(benchmark::State& st)
 }
 BENCHMARK(FullDraw);
 
+// One idle tick's redraw as the pet does it: the picture written down, told
+// apart from the last one, and painted again where they differ.
+static void IdleRedraw(benchmark::State& st)
+{
+    Surface s;
+    ViewState v;
+    v.bg = int(st.range(0));
+    v.CAT_NAME = QStringLiteral("wumble");
+    PaintList drawn, next;
+    std::size_t ops = 0, areas = 0;
+    for (auto _ : st) {
+        ++v.tick;
+        v.frame = int(v.tick % 2);
+        next.clear();
+        s.recordInto(&next);
+        BACKGROUNDS[v.bg](s, v.tick, v.weather);
+        paintCat(s, v, 0);
+        s.recordInto(nullptr);
+        const auto changed = changedAreas(drawn, next);
+        for (const QRect& r : changed)
+            s.replay(next, r);
+        std::swap(drawn, next);
+        ops = drawn.ops.size();
+        areas = changed.size();
+    }
+    st.counters["ops"] = double(ops);
+    st.counters["areas"] = double(areas);
+}
+BENCHMARK(IdleRedraw)->Arg(0)->Arg(1)->Arg(2)->ArgName("bg");
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -23,6 +23,7 @@ struct RowOffsets {
 
     int dxAt(int y) const { return dx ? (*dx)[std::size_t(y)] : 0; }
     int dyAt(int y) const { return dy ? (*dy)[std::size_t(y)] : 0; }
+    bool operator==(const RowOffsets&) const = default;
 };
 
 // The bend, ripple and stretch in the air, or the fading squash of a landing;

@@ -10,8 +10,10 @@ bool PaintList::same(std::size_t i, const PaintList& other, std::size_t j) const
     const PaintOp& a = ops[i];
     const PaintOp& b = other.ops[j];
     if (a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h || !(a.c == b.c) || a.alpha != b.alpha
-        || (a.text < 0) != (b.text < 0) || a.box != b.box)
+        || (a.text < 0) != (b.text < 0) || (a.group < 0) != (b.group < 0) || a.box != b.box)
         return false;
+    if (a.group >= 0)
+        return groups[std::size_t(a.group)] == other.groups[std::size_t(b.group)];
     if (a.text < 0)
         return true;
     const PaintText& ta = texts[std::size_t(a.text)];
@@ -66,6 +68,20 @@ private:
     std::vector<QRect> rects_;
 };
 
+// The areas of one pair of operations in the same place that differ: their
+// boxes, or for two groups where their own operations differ.
+void addDifference(Areas& areas, const PaintList& before, const PaintOp& a, const PaintList& after, const PaintOp& b)
+{
+    if (a.group >= 0 && b.group >= 0) {
+        for (const QRect& r : changedAreas(before.groups[std::size_t(a.group)]->list,
+                                             after.groups[std::size_t(b.group)]->list))
+            areas.add(r);
+        return;
+    }
+    areas.add(a.box);
+    areas.add(b.box);
+}
+
 }  // namespace
 
 std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
@@ -73,7 +89,8 @@ std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
     // A pixel outside every box counted below is covered, in both lists, by
     // operations paired one to one, alike and in the same order: the same
     // pixel. Counted are the operations of one list with no partner in the
-    // other, and the pairs that differ.
+    // other, and the pairs that differ (for two groups, where their own
+    // operations differ).
     const std::size_t n0 = before.ops.size();
     const std::size_t n1 = after.ops.size();
     const std::size_t shorter = std::min(n0, n1);
@@ -91,10 +108,8 @@ std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
     if (end0 - head == end1 - head) {
         // As many in between: paired in order.
         for (; i < end0; ++i) {
-            if (!before.same(i, after, i)) {
-                areas.add(before.ops[i].box);
-                areas.add(after.ops[i].box);
-            }
+            if (!before.same(i, after, i))
+                addDifference(areas, before, before.ops[i], after, after.ops[i]);
         }
         return areas.take();
     }
@@ -120,8 +135,7 @@ std::vector<QRect> changedAreas(const PaintList& before, const PaintList& after)
             }
         }
         if (skip0 == 0 && skip1 == 0) {
-            areas.add(before.ops[i++].box);
-            areas.add(after.ops[j++].box);
+            addDifference(areas, before, before.ops[i++], after, after.ops[j++]);
             continue;
         }
         for (; skip0 > 0; --skip0)

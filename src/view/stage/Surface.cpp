@@ -92,18 +92,37 @@ QImage Surface::opaqueImage() const
 void Surface::replay(const PaintList& list, const QRect& clip)
 {
     const QRect area = clip & WHOLE;
-    if (area.isEmpty())
-        return;
+    if (!area.isEmpty())
+        replayOps(list, area);
+}
+
+void Surface::replayOps(const PaintList& list, const QRect& area)
+{
     for (const PaintOp& op : list.ops) {
         if (!op.box.intersects(area))
             continue;
-        if (op.text < 0) {
+        if (op.group >= 0) {
+            replayOps(list.groups[std::size_t(op.group)]->list, area);
+        } else if (op.text < 0) {
             fill(op.x, op.y, op.w, op.h, op.c, op.c.a * op.alpha, area);
         } else {
             const PaintText& t = list.texts[std::size_t(op.text)];
             paintText(op.x, op.y, t.text, t.font, op.c, op.alpha, area);
         }
     }
+}
+
+void Surface::paintGroup(const PaintGroup& group)
+{
+    if (!list_) {
+        replayOps(group->list, WHOLE);
+        return;
+    }
+    PaintOp op;
+    op.group = int(list_->groups.size());
+    op.box = group->box;
+    list_->ops.push_back(op);
+    list_->groups.push_back(group);
 }
 
 void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)

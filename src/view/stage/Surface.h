@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 
 namespace wumble {
 
@@ -49,6 +50,22 @@ public:
     // `clip`: there, the result is what painting them all would give.
     void replay(const PaintList& list, const QRect& clip);
 
+    // What `paint` paints on this surface, written down as a group instead.
+    template <typename Paint>
+    PaintGroup recordGroup(Paint&& paint)
+    {
+        auto group = std::make_shared<RecordedGroup>();
+        PaintList* const outer = list_;
+        list_ = &group->list;
+        paint(*this);
+        list_ = outer;
+        for (const PaintOp& op : group->list.ops)
+            group->box |= op.box;
+        return group;
+    }
+    // Paints a group's operations, or writes the group down as one.
+    void paintGroup(const PaintGroup& group);
+
     // Unpremultiplied colour of one pixel, for tests and checks.
     QColor pixelColor(int x, int y) const { return img_.pixelColor(x, y); }
 
@@ -58,6 +75,7 @@ public:
     QImage opaqueImage() const;
 
 private:
+    void replayOps(const PaintList& list, const QRect& area);
     void fill(double x, double y, double w, double h, Color c, double alpha, const QRect& clip);
     void fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha);
     void fillCoverage(double x, double y, double w, double h, Color c, double alpha, const QRect& clip);

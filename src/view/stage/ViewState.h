@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,8 @@ struct Gaze {
     int x = 0, y = 0;  // each -1, 0 or +1
     bool operator==(const Gaze&) const = default;
 };
+
+struct BodyCache;
 
 struct ViewState {
     // Stage
@@ -96,8 +99,10 @@ struct ViewState {
     std::optional<double> lastSX, lastSY;
     qint64 lastMoveAt = 0;
 
-    // Eye boxes by sprite identity; the painter's only memory.
+    // The painter's memory: eye boxes by sprite identity, and the cat's body
+    // in its last few poses, written down (kept by the cat painter).
     mutable std::unordered_map<const void*, std::vector<EyeBox>> eyeCache;
+    mutable std::shared_ptr<BodyCache> bodyCache;
 };
 
 }  // namespace wumble

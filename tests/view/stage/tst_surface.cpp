@@ -117,6 +117,7 @@ private slots:
         QTest::newRow("through the fractional edges") << QRect(40, 30, 21, 50);
         QTest::newRow("one column at a fractional edge") << QRect(70, 0, 1, 240);
         QTest::newRow("through the text") << QRect(0, 0, 24, 236);
+        QTest::newRow("through the group") << QRect(70, 70, 40, 160);
         QTest::newRow("the whole surface") << QRect(0, 0, 320, 240);
         QTest::newRow("reaching past the surface") << QRect(300, 220, 50, 50);
     }
@@ -131,6 +132,11 @@ private slots:
             s.setGlobalAlpha(1);
             s.setFont(monoFont(10, true));
             s.drawText(9, 232, QStringLiteral("wumble"), C("#fff8ec"));
+            // A group of a fractional and a translucent fill, over the others.
+            s.paintGroup(s.recordGroup([](Surface& g) {
+                g.fillRect(60.5, 60, 20, 20.25, C("#3a6272"));
+                g.fillRect(0, 220, 30, 10, C("rgba(0,0,0,.5)"));
+            }));
         };
         Surface full;
         picture(full);
@@ -201,6 +207,52 @@ private slots:
             QVERIFY(QRect(0, 215, 60, 25).contains(got[0]));
             return;
         }
+        std::sort(got.begin(), got.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+        QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
+    }
+
+    // Groups in the same place: the same object changes nothing; another
+    // one changes where their own operations differ, not all over them.
+    void changedAreasOfGroups_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::newRow("the same group") << "none" << QList<QRect>{};
+        QTest::newRow("the same fills again") << "again" << QList<QRect>{};
+        QTest::newRow("a fill of it in another colour") << "colour" << QList<QRect>{QRect(100, 100, 10, 10)};
+        QTest::newRow("a fill of it moved") << "move" << QList<QRect>{QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
+        QTest::newRow("one more fill in it") << "insert" << QList<QRect>{QRect(150, 20, 6, 6)};
+        // Not told apart inside: all the group paints.
+        QTest::newRow("its fills without the group") << "plain" << QList<QRect>{QRect(20, 20, 90, 90)};
+    }
+    void changedAreasOfGroups()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<QRect>, areas);
+        const auto fills = [](const QString& change) {
+            return [change](Surface& s) {
+                s.fillRect(20, 20, 10, 10, C("#fff"));
+                if (change == "insert")
+                    s.fillRect(150, 20, 6, 6, C("#fff"));
+                s.fillRect(change == "move" ? 200 : 100, change == "move" ? 150 : 100, 10, 10,
+                           change == "colour" ? C("#fff") : C("#000"));
+            };
+        };
+        Surface s;
+        const PaintGroup kept = s.recordGroup(fills(QStringLiteral("none")));
+        const auto record = [&](const QString& change) {
+            PaintList list;
+            s.recordInto(&list);
+            s.fillRect(0, 0, 320, 240, C("#c39a76"));
+            if (change == "plain")
+                fills(change)(s);
+            else
+                s.paintGroup(change == "none" ? kept : s.recordGroup(fills(change)));
+            s.fillRect(0, 200, 320, 4, C("#8a5a3b"));
+            s.recordInto(nullptr);
+            return list;
+        };
+        std::vector<QRect> got = changedAreas(record(QStringLiteral("none")), record(change));
         std::sort(got.begin(), got.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
         QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
     }
