@@ -27,10 +27,13 @@ e2e_enter() {
       net=(unshare --net)
       export WUMBLE_E2E_NETNS=1
     fi
-    "${net[@]}" dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+    "${net[@]}" dbus-run-session -- bash "$0" "$@"
     status=$?
     rm -rf "$E2E_TMP"
     exit $status
+  fi
+  if [ "$WUMBLE_E2E_INNER" = 1 ]; then
+    e2e_own_display "$@"
   fi
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
@@ -61,6 +64,31 @@ e2e_enter() {
   e2e_wm_up || fail "openbox did not come up within 30 s"
   # Keep the pointer away from where windows appear.
   xdotool mousemove 1020 760
+}
+
+# Runs the test again inside an X server of its own. The server picks a free
+# display and writes its number once it accepts connections (-displayfd):
+# no lock files to probe, so tests starting or ending at the same moment
+# never race for a display, as `xvfb-run -a` can.
+e2e_own_display() {
+  local numfile="$E2E_TMP/display" xpid status
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  xpid=$!
+  for _ in $(seq 600); do
+    [ -n "$(head -1 "$numfile" 2>/dev/null)" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$(head -1 "$numfile" 2>/dev/null)" ]; then
+    echo "FAIL: the X server did not start: $(cat "$E2E_TMP/xvfb.log")" >&2
+    kill "$xpid" 2>/dev/null
+    exit 1
+  fi
+  DISPLAY=":$(head -1 "$numfile")" WUMBLE_E2E_INNER=2 bash "$0" "$@"
+  status=$?
+  kill "$xpid" 2>/dev/null
+  wait "$xpid" 2>/dev/null
+  exit $status
 }
 
 e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
