@@ -27,21 +27,39 @@ public:
             return std::nullopt;
         return inner.read(key);
     }
-    bool write(const QString& key, const QString& value) override
+    void write(const QString& key, const QString& value, Stored done) override
     {
-        if (refuse)
-            return false;
-        if (key == QLatin1String("icsUrl"))
-            unread = false;
-        return inner.write(key, value);
+        if (!refuse) {
+            if (key == QLatin1String("icsUrl"))
+                unread = false;
+            inner.write(key, value);
+        }
+        answer(std::move(done));
     }
-    bool remove(const QString& key) override
+    void remove(const QString& key, Stored done) override
     {
-        if (refuse)
-            return false;
-        if (key == QLatin1String("icsUrl"))
-            unread = false;
-        return inner.remove(key);
+        if (!refuse) {
+            if (key == QLatin1String("icsUrl"))
+                unread = false;
+            inner.remove(key);
+        }
+        answer(std::move(done));
+    }
+    // The answer to a write or removal: at once, or kept for answerWrites().
+    void answer(Stored done)
+    {
+        if (!done)
+            return;
+        if (slow)
+            answers.push_back([done, stored = !refuse] { done(stored); });
+        else
+            done(!refuse);
+    }
+    void answerWrites()
+    {
+        const auto pending = std::exchange(answers, {});
+        for (const auto& a : pending)
+            a();
     }
     bool knows(const QString& key) const override { return key != QLatin1String("icsUrl") || !unread; }
     void onLateValue(QObject* context, LateValue changed) override
@@ -60,6 +78,8 @@ public:
     MemoryStore inner;
     bool refuse = false;
     bool unread = false;
+    bool slow = false;  // writes and removals answer on answerWrites()
+    std::vector<std::function<void()>> answers;
     QPointer<QObject> lateContext;
     LateValue late;
 };
@@ -237,7 +257,7 @@ private slots:
         TroubledCore c;
         c.store.refuse = true;
         bool hidden = false;
-        QVERIFY(!c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, [&] { hidden = true; }));
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, [&] { hidden = true; });
         QVERIFY(hidden);
         QCOMPARE(c.s().CAT_NAME, QStringLiteral("felix"));
         QCOMPARE(c.s().PHRASES, QStringList{"purr"});
@@ -245,7 +265,7 @@ private slots:
         QVERIFY(!NOT_STORED_LINE.contains(u"https"));
 
         c.store.refuse = false;
-        QVERIFY(c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {}));
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {});
         QCOMPARE(c.bubbles.last(), QStringLiteral("purr"));
     }
 
@@ -255,11 +275,11 @@ private slots:
     {
         TroubledCore c;
         c.store.refuse = true;
-        QVERIFY(!c.core->resetEdits({}));
+        c.core->resetEdits({});
         QCOMPARE(c.s().CAT_NAME, QStringLiteral("wumble"));
         QCOMPARE(c.bubbles, QStringList{"above panel: " + NOT_STORED_LINE.toString()});
         c.store.refuse = false;
-        QVERIFY(c.core->resetEdits({}));
+        c.core->resetEdits({});
         QCOMPARE(c.bubbles.size(), 1);
     }
 
@@ -268,7 +288,7 @@ private slots:
     void nonHttpsCalendarIsStoredAndNamed()
     {
         TroubledCore c;
-        QVERIFY(c.core->saveEdits({"purr", "tom", " http://c/x.ics ", true}, {}));
+        c.core->saveEdits({"purr", "tom", " http://c/x.ics ", true}, {});
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("http://c/x.ics"));
         QCOMPARE(c.bubbles, QStringList{HTTPS_ONLY_LINE.toString()});
         QVERIFY(!calendarUrlReadable(u"HTTPS://c/x.ics"));
@@ -284,7 +304,7 @@ private slots:
         QCOMPARE(c.s().ICS_URL, QString());
         EditorFields f = fieldsFromLive(c.s());
         f.name = "felix";
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
         QCOMPARE(c.store.inner.values.value("catName"), QStringLiteral("felix"));
 
@@ -295,7 +315,7 @@ private slots:
         QCOMPARE(c.bridge.urls().mid(fetches), QStringList{"https://c/x.ics"});
 
         // A field filled before the answer and left alone keeps the late URL.
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.s().ICS_URL, QStringLiteral("https://c/x.ics"));
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
     }
@@ -307,7 +327,7 @@ private slots:
         EditorFields f = fieldsFromLive(c.s());
         f.icsUrl = "";
         f.icsUrlEdited = true;
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.store.inner.values.value("icsUrl", "absent"), QString());
         QCOMPARE(c.s().ICS_URL, QString());
     }

@@ -81,15 +81,21 @@ public:
         log << QStringLiteral("read ") + key;
         return inner.read(key);
     }
-    bool write(const QString& key, const QString& value) override
+    void write(const QString& key, const QString& value, Stored done) override
     {
         log << QStringLiteral("write ") + key + QLatin1Char('=') + value;
-        return !refused.contains(key) && inner.write(key, value);
+        if (!refused.contains(key))
+            inner.write(key, value);
+        if (done)
+            done(!refused.contains(key));
     }
-    bool remove(const QString& key) override
+    void remove(const QString& key, Stored done) override
     {
         log << QStringLiteral("remove ") + key;
-        return !refused.contains(key) && inner.remove(key);
+        if (!refused.contains(key))
+            inner.remove(key);
+        if (done)
+            done(!refused.contains(key));
     }
 
     MemoryStore inner;
@@ -130,11 +136,85 @@ struct SettingsDir {
     QString ini() const { return dir.path() + QStringLiteral("/wumble/settings.ini"); }
 };
 
+// Waits until the store has finished with the keyring (or given up on it).
+void finished(SettingsStore& store)
+{
+    bool done = false;
+    store.finish([&done] { done = true; });
+    if (!QTest::qWaitFor([&done] { return done; }, 60000))
+        qWarning("no answer within a minute");
+}
+
+// The start-up read, then what it reads once the keyring has answered (or
+// its guard has given up on it).
 ViewState loaded(SettingsStore& store)
 {
     ViewState s;
     loadSettings(store, s);
+    finished(store);
+    loadSettings(store, s);
     return s;
+}
+
+std::optional<QString> settledRead(SettingsStore& store, const QString& key)
+{
+    store.read(key);
+    finished(store);
+    return store.read(key);
+}
+
+// Waits for a call's answer: whether it was stored.
+bool answered(const std::function<void(SettingsStore::Stored)>& call)
+{
+    std::optional<bool> stored;
+    call([&stored](bool ok) { stored = ok; });
+    if (!QTest::qWaitFor([&stored] { return stored.has_value(); }, 60000))
+        qWarning("no answer within a minute");
+    return stored.value_or(false);
+}
+
+bool written(SettingsStore& store, const QString& key, const QString& value)
+{
+    return answered([&](SettingsStore::Stored done) { store.write(key, value, std::move(done)); });
+}
+
+bool removed(SettingsStore& store, const QString& key)
+{
+    return answered([&](SettingsStore::Stored done) { store.remove(key, std::move(done)); });
+}
+
+bool saved(SettingsStore& store, const QStringList& phrases, const QString& catName,
+           const std::optional<QString>& icsUrl, bool smartOn)
+{
+    return answered([&](SettingsStore::Stored done) {
+        saveSettings(store, phrases, catName, icsUrl, smartOn, std::move(done));
+    });
+}
+
+bool wasReset(SettingsStore& store)
+{
+    return answered([&](SettingsStore::Stored done) { resetSettings(store, std::move(done)); });
+}
+
+// The keyring itself, past the store, and its answer.
+Keyring::ReadResult fromKeyring(const std::function<void(Keyring&, Keyring::Answer)>& call)
+{
+    Keyring keyring(QStringLiteral("wumble"));
+    std::optional<Keyring::ReadResult> result;
+    call(keyring, [&result](const Keyring::ReadResult& r) { result = r; });
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 60000))
+        qWarning("no answer within a minute");
+    return result.value_or(Keyring::ReadResult{});
+}
+
+Keyring::Status keyringRemove(const QString& key)
+{
+    return fromKeyring([&](Keyring& k, Keyring::Answer a) { k.remove(key, std::move(a)); }).status;
+}
+
+Keyring::ReadResult keyringRead(const QString& key)
+{
+    return fromKeyring([&](Keyring& k, Keyring::Answer a) { k.read(key, std::move(a)); });
 }
 
 }  // namespace
@@ -205,7 +285,8 @@ private slots:
     void startUpReadsEachKeyOnceInOrder()
     {
         RecordingStore store;
-        loaded(store);
+        ViewState s;
+        loadSettings(store, s);
         QCOMPARE(store.log, (QStringList{"read phrases", "read catName", "read icsUrl", "read smartOff"}));
     }
 
@@ -213,14 +294,14 @@ private slots:
     {
         RecordingStore store;
         const QStringList lines{"hi, you", "say \"mew\"", QString::fromUtf8("café")};
-        QVERIFY(saveSettings(store, lines, "Tom", "", false));
+        QVERIFY(saved(store, lines, "Tom", "", false));
         QCOMPARE(store.log, (QStringList{QString::fromUtf8("write phrases=[\"hi, you\",\"say \\\"mew\\\"\",\"café\"]"),
                                          "write catName=Tom", "write icsUrl=", "write smartOff=1"}));
         // An empty URL is stored, not removed.
         QCOMPARE(store.inner.read("icsUrl"), std::optional<QString>(QString("")));
 
         store.log.clear();
-        QVERIFY(saveSettings(store, lines, "Tom", "https://c.example/x.ics", true));
+        QVERIFY(saved(store, lines, "Tom", "https://c.example/x.ics", true));
         QCOMPARE(store.log.last(), QStringLiteral("remove smartOff"));
 
         const ViewState s = loaded(store);
@@ -234,7 +315,7 @@ private slots:
     {
         RecordingStore store;
         store.refused << "icsUrl";
-        QVERIFY(!saveSettings(store, {"a"}, "Tom", "https://c.example/x.ics", false));
+        QVERIFY(!saved(store, {"a"}, "Tom", "https://c.example/x.ics", false));
         QCOMPARE(store.inner.read("catName"), std::optional<QString>("Tom"));
         QCOMPARE(store.inner.read("smartOff"), std::optional<QString>("1"));
     }
@@ -243,9 +324,9 @@ private slots:
     {
         RecordingStore store;
         store.inner.values.insert("fact-3-7", "on this day in 1876: a telephone");
-        QVERIFY(saveSettings(store, {"a"}, "Tom", "https://c.example/x.ics", false));
+        QVERIFY(saved(store, {"a"}, "Tom", "https://c.example/x.ics", false));
         store.log.clear();
-        QVERIFY(resetSettings(store));
+        QVERIFY(wasReset(store));
         QCOMPARE(store.log, (QStringList{"remove phrases", "remove catName", "remove icsUrl", "remove smartOff"}));
         QCOMPARE(store.inner.values.keys(), QStringList{"fact-3-7"});
         const ViewState s = loaded(store);
@@ -290,7 +371,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write(key, value));
+            QVERIFY(written(store, key, value));
             QCOMPARE(store.read(key), std::optional<QString>(value));
         }
         // Qt caches a parsed file for the whole process: a copy under a new
@@ -312,7 +393,7 @@ private slots:
         {
             DeviceStore store(d.ini());
             for (const QString& k : keys)
-                QVERIFY(store.write(k, QStringLiteral("value of ") + k));
+                QVERIFY(written(store, k, QStringLiteral("value of ") + k));
         }
         const QString copy = d.dir.path() + QStringLiteral("/copy.ini");
         QVERIFY(QFile::copy(d.ini(), copy));
@@ -326,12 +407,12 @@ private slots:
         SettingsDir d;
         DeviceStore store(d.ini());
         QCOMPARE(store.read("catName"), std::nullopt);
-        QVERIFY(store.remove("catName"));
+        QVERIFY(removed(store, "catName"));
         QVERIFY2(!QFile::exists(d.ini()), "reading and removing absent keys creates no file");
-        QVERIFY(store.write("catName", "Tom"));
-        QVERIFY(store.write("catName", "Felix"));
+        QVERIFY(written(store, "catName", "Tom"));
+        QVERIFY(written(store, "catName", "Felix"));
         QCOMPARE(store.read("catName"), std::optional<QString>("Felix"));
-        QVERIFY(store.remove("catName"));
+        QVERIFY(removed(store, "catName"));
         QCOMPARE(store.read("catName"), std::nullopt);
         QVERIFY(!fileBytes(d.ini()).contains("Felix"));
     }
@@ -364,9 +445,9 @@ private slots:
         // The settings folder's place is taken by a plain file.
         writeFileBytes(d.dir.path() + QStringLiteral("/wumble"), "not a folder");
         DeviceStore store(d.ini());
-        QVERIFY(!store.write("catName", "Tom"));
-        QVERIFY(!saveSettings(store, {"a"}, "Tom", "", false));
-        QVERIFY(store.remove("catName"));  // nothing there to remove
+        QVERIFY(!written(store, "catName", "Tom"));
+        QVERIFY(!saved(store, {"a"}, "Tom", "", false));
+        QVERIFY(removed(store, "catName"));  // nothing there to remove
     }
 
     void resetKeepsDayFactsAcrossARestart()
@@ -374,9 +455,9 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("fact-3-7", "on this day in 1876: a telephone"));
-            QVERIFY(saveSettings(store, {"a"}, "Tom", "", false));
-            QVERIFY(resetSettings(store));
+            QVERIFY(written(store, "fact-3-7", "on this day in 1876: a telephone"));
+            QVERIFY(saved(store, {"a"}, "Tom", "", false));
+            QVERIFY(wasReset(store));
         }
         DeviceStore restarted(d.ini());
         const ViewState s = loaded(restarted);
@@ -406,7 +487,7 @@ class TstKeyringStore : public QObject {
     Q_OBJECT
 private slots:
     // The keyring outlives each test's settings folder: start from nothing.
-    void init() { QCOMPARE(Keyring(QStringLiteral("wumble")).remove("icsUrl"), Keyring::Status::Ok); }
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
 
     void firstStartWithAnEmptyStore()
     {
@@ -427,7 +508,7 @@ private slots:
         {
             DeviceStore store(d.ini());
             loaded(store);
-            QVERIFY(saveSettings(store, {"mew, mew", "purr"}, "Tom", SECRET_URL, false));
+            QVERIFY(saved(store, {"mew, mew", "purr"}, "Tom", SECRET_URL, false));
             QVERIFY(store.secretsPersist());
         }
         DeviceStore restarted(d.ini());
@@ -440,9 +521,9 @@ private slots:
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
 
         // Saved again with no calendar: the empty URL is stored, not removed.
-        QVERIFY(saveSettings(restarted, s.PHRASES, s.CAT_NAME, "", s.SMART_ON));
+        QVERIFY(saved(restarted, s.PHRASES, s.CAT_NAME, "", s.SMART_ON));
         DeviceStore again(d.ini());
-        QCOMPARE(again.read("icsUrl"), std::optional<QString>(QString("")));
+        QCOMPARE(settledRead(again, "icsUrl"), std::optional<QString>(QString("")));
     }
 
     void plainTextUrlIsReadThenMovedIntoTheKeyring()
@@ -454,7 +535,7 @@ private slots:
             DeviceStore store(d.ini());
             const ViewState s = loaded(store);
             QCOMPARE(s.ICS_URL, legacy);
-            QVERIFY(saveSettings(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
+            QVERIFY(saved(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
         }
         QCOMPARE(filesContaining(QDir::homePath(), legacy.toUtf8()), QStringList());
         QVERIFY(fileBytes(d.ini()).contains("catName=Tom"));
@@ -467,11 +548,11 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("icsUrl", SECRET_URL));
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
         }
         writeFileBytes(d.ini(), "[General]\nicsUrl=https://stale.example/x.ics\n");
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::optional<QString>(SECRET_URL));
     }
 
     void resetRemovesTheUrlFromTheKeyring()
@@ -479,12 +560,12 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"a"}, "Tom", SECRET_URL, true));
-            QVERIFY(resetSettings(store));
-            QCOMPARE(store.read("icsUrl"), std::nullopt);
+            QVERIFY(saved(store, {"a"}, "Tom", SECRET_URL, true));
+            QVERIFY(wasReset(store));
+            QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
         }
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::nullopt);
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
         QCOMPARE(loaded(restarted).ICS_URL, QString());
     }
 
@@ -497,7 +578,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), 60 * 60 * 1000);
         FakeTime time;
@@ -525,7 +606,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini());
         store.hold();
@@ -552,7 +633,7 @@ class TstLateKeyring : public QObject {
     static constexpr int GUARD_MS = 300;
 
 private slots:
-    void init() { QCOMPARE(Keyring(QStringLiteral("wumble")).remove("icsUrl"), Keyring::Status::Ok); }
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
 
     // A save of the name while the URL is unread leaves the stored URL; the
     // late answer becomes the live URL, fills the next opening of the
@@ -562,7 +643,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
         FakeTime time;
@@ -601,19 +682,19 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("icsUrl", SECRET_URL));
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
         {
             PausedKeyring paused;
             QCOMPARE(loaded(store).ICS_URL, QString());
-            QVERIFY(!store.remove("icsUrl"));
+            QVERIFY(!removed(store, "icsUrl"));
         }
         QTRY_VERIFY(store.secretsPersist());
-        QCOMPARE(store.read("icsUrl"), std::nullopt);
-        QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+        QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
+        QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::nullopt);
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
         QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
     }
 };
@@ -635,17 +716,17 @@ private slots:
         const ViewState s = loaded(store);
         switch (step_) {
         case 1:
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
             break;
         case 2:
             QCOMPARE(s.CAT_NAME, QStringLiteral("Tom"));
-            QVERIFY(!resetSettings(store));  // reported: the keyring could not be reached
-            QCOMPARE(store.read("icsUrl"), std::nullopt);
+            QVERIFY(!wasReset(store));  // reported: the keyring could not be reached
+            QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
             break;
         case 3:
             QCOMPARE(s.ICS_URL, QString());
             QCOMPARE(s.CAT_NAME, QStringLiteral("wumble"));
-            QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+            QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
             QCOMPARE(QSettings(ini, QSettings::IniFormat).allKeys(), QStringList());
             break;
         }
@@ -701,9 +782,9 @@ private slots:
         {
             DeviceStore store(d.ini());
             loaded(store);
-            QVERIFY(!saveSettings(store, {"mew"}, "Tom", SECRET_URL, false));
+            QVERIFY(!saved(store, {"mew"}, "Tom", SECRET_URL, false));
             QVERIFY(!store.secretsPersist());
-            QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+            QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         }
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
         DeviceStore restarted(d.ini());
@@ -723,8 +804,8 @@ private slots:
         DeviceStore store(d.ini());
         const ViewState s = loaded(store);
         QCOMPARE(s.ICS_URL, SECRET_URL);
-        QVERIFY(!saveSettings(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
-        QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QVERIFY(!saved(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
+        QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
     }
 
@@ -758,13 +839,13 @@ private slots:
         QVERIFY(!store.secretsPersist());
 
         t.restart();
-        QVERIFY(!saveSettings(store, s.PHRASES, s.CAT_NAME, SECRET_URL, s.SMART_ON));
+        QVERIFY(!saved(store, s.PHRASES, s.CAT_NAME, SECRET_URL, s.SMART_ON));
         qInfo("save behind the unanswered read: %lld ms", qint64(t.elapsed()));
-        QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         QVERIFY(!store.secretsPersist());
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
-        QVERIFY(resetSettings(store) == false);
-        QCOMPARE(store.read("icsUrl"), std::nullopt);
+        QVERIFY(wasReset(store) == false);
+        QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
     }
 
     void plainTextUrlIsStillRead()
