@@ -24,6 +24,7 @@
 #include "view/settings/DeviceStore.h"
 #include "view/settings/LiveSettings.h"
 #include "view/speech/Phrases.h"
+#include "view/speech/SpeechBubble.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -41,6 +42,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/types.h>
@@ -48,6 +50,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 using namespace wumble;
 using namespace wumble::test;
@@ -700,6 +704,127 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------
+// The window's own work goes on however long the keyring takes to answer a
+// start-up that removes an outdated entry, a save of a new URL, or a reset:
+// the first picture, the tick and the carry sampler run in every case, and
+// the call that asked the keyring returns before the keyring answers. The
+// keyring's answer times are given against a guard of one second (twice as
+// fast as the program's two).
+
+class TstKeyringTiming : public QObject {
+    Q_OBJECT
+    static constexpr int GUARD_MS = 1000;
+    static constexpr int NEVER = -1;
+
+    // Stops the keyring daemon until resume(), a timer or the end of the scope.
+    struct StoppedKeyring {
+        explicit StoppedKeyring(int ms)
+        {
+            if (ms == 0)
+                return;
+            ::kill(pid_t(daemonPid), SIGSTOP);
+            stopped = true;
+            if (ms != NEVER)
+                QTimer::singleShot(ms, Qt::PreciseTimer, &timers, [this] { resume(); });
+        }
+        ~StoppedKeyring() { resume(); }
+        void resume()
+        {
+            if (stopped)
+                ::kill(pid_t(daemonPid), SIGCONT);
+            stopped = false;
+        }
+        bool stopped = false;
+        QObject timers;
+    };
+
+    // The tick advances, and a move of the window by another program lifts
+    // the cat.
+    static void viewRuns(PetView& view)
+    {
+        const qint64 tick = view.core().state().tick;
+        QTRY_VERIFY_WITH_TIMEOUT(view.core().state().tick > tick, 5000);
+        QVERIFY(!view.core().state().carried);
+        view.move(view.pos() + QPoint(12, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(view.core().state().carried, 5000);
+    }
+
+private slots:
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
+
+    void keyringTimes_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("answerMs");
+        for (const char* step : {"start-up", "save", "reset"}) {
+            for (const auto& [name, ms] : {std::pair{"immediate", 0}, std::pair{"a quarter guard", 250},
+                                           std::pair{"just inside the guard", 950},
+                                           std::pair{"just past the guard", 1050}, std::pair{"never", NEVER}})
+                QTest::addRow("%s, keyring %s", step, name) << QString::fromLatin1(step) << ms;
+        }
+    }
+
+    void keyringTimes()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, answerMs);
+        SettingsDir d;
+        if (step == QLatin1String("start-up")) {
+            // A keyring write this run could not confirm: the start removes
+            // the entry.
+            writeFileBytes(d.ini(), "[General]\nkeyringOutdated-icsUrl=1\n");
+        } else {
+            DeviceStore store(d.ini());
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
+        }
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;  // never answers: no test reaches the network
+        PetView view(time, rng, store, &bridge, nullptr, PetView::Overlays::AtPrepare);
+        std::optional<StoppedKeyring> stopped;
+        if (step == QLatin1String("start-up")) {
+            // As the program starts: the store held until the first picture,
+            // the window shown, then the start-up made while it is mapped.
+            store.hold();
+            connect(&view, &PetView::firstFramePainted, &view, [&store] { store.release(); }, Qt::QueuedConnection);
+            stopped.emplace(answerMs);
+            view.show();
+            view.prepare();
+            // Nothing here waited for the keyring.
+            QCOMPARE(stopped->stopped, answerMs != 0);
+            QVERIFY(view.core().started());
+            QVERIFY(view.core().drawCount() > 0);
+        } else {
+            view.show();
+            view.prepare();
+            QTRY_VERIFY(store.knows("icsUrl"));
+            EditorPanel* panel = view.panel();
+            panel->toggle(fieldsFromLive(view.core().state()));
+            QVERIFY(panel->isVisible());
+            const QString said = view.bubble()->text();
+            stopped.emplace(answerMs);
+            if (step == QLatin1String("save")) {
+                panel->calBox()->setText(SECRET_URL + QStringLiteral("?new"));
+                QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
+                QCOMPARE(stopped->stopped, answerMs != 0);
+                // Said once the keyring has answered, or the guard for it.
+                if (answerMs != 0)
+                    QCOMPARE(view.bubble()->text(), said);
+                QTRY_VERIFY_WITH_TIMEOUT(view.bubble()->text() != said, 5000);
+            } else {
+                QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
+                QCOMPARE(stopped->stopped, answerMs != 0);
+                QCOMPARE(view.core().state().ICS_URL, QString());
+            }
+        }
+        viewRuns(view);
+        stopped.reset();
+        finished(store);
+    }
+};
+
+// ---------------------------------------------------------------------------
 // A URL removed without a keyring, across three starts in one HOME: saved
 // with the keyring, reset without D-Bus, then started with the keyring.
 
@@ -1009,10 +1134,12 @@ int main(int argc, char** argv)
         TstSettingsFile file;
         TstKeyringStore keyring;
         TstLateKeyring late;
+        TstKeyringTiming timing;
         status |= QTest::qExec(&live, argc, argv);
         status |= QTest::qExec(&file, argc, argv);
         status |= QTest::qExec(&keyring, argc, argv);
         status |= QTest::qExec(&late, argc, argv);
+        status |= QTest::qExec(&timing, argc, argv);
     } else if (mode == "nobus") {
         TstNoKeyring none;
         status |= QTest::qExec(&none, argc, argv);
