@@ -283,6 +283,39 @@ private slots:
         QCOMPARE(c.bubbles.size(), 1);
     }
 
+    // What the cat says follows the store's answer, not the call; a save or
+    // reset made before that answer reaches the store only after it, and
+    // their answers are said in the order the user acted.
+    void storeAnswersAreFollowedInTurn()
+    {
+        TroubledCore c;
+        c.store.slow = true;
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {});
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("felix"));  // live at once
+        QCOMPARE(c.bubbles, QStringList{});
+        QCOMPARE(c.store.answers.size(), size_t(4));
+
+        c.core->saveEdits({"purr", "tom", "https://c/x.ics", true}, {});
+        c.core->resetEdits({});
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("wumble"));
+        QCOMPARE(c.store.inner.values.value("catName"), QStringLiteral("felix"));  // the others wait
+        QCOMPARE(c.store.answers.size(), size_t(4));
+
+        c.store.refuse = true;  // the second save's writes fail
+        c.store.answerWrites();
+        // A line of those the cat has now: the reset's defaults.
+        QCOMPARE(c.bubbles.size(), 1);
+        QVERIFY(DEFAULT_PHRASES().contains(c.bubbles[0]));
+        QCOMPARE(c.store.answers.size(), size_t(4));
+        c.store.refuse = false;  // the reset goes through
+        c.store.answerWrites();
+        QCOMPARE(c.bubbles.last(), NOT_STORED_LINE.toString());
+        c.store.answerWrites();
+        QCOMPARE(c.bubbles.size(), 2);  // a reset that was stored says nothing
+        QCOMPARE(c.store.inner.values.value("catName", "absent"), QStringLiteral("absent"));
+        QVERIFY(c.store.answers.empty());
+    }
+
     // An address that is not https is stored as typed; the cat says that
     // only https ones are read.
     void nonHttpsCalendarIsStoredAndNamed()

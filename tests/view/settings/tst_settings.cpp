@@ -808,10 +808,16 @@ private slots:
                 panel->calBox()->setText(SECRET_URL + QStringLiteral("?new"));
                 QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
                 QCOMPARE(stopped->stopped, answerMs != 0);
-                // Said once the keyring has answered, or the guard for it.
+                // Said once the keyring has answered, or its guard for it:
+                // a keyring that never answers is not taken as one that
+                // stored the URL.
                 if (answerMs != 0)
                     QCOMPARE(view.bubble()->text(), said);
                 QTRY_VERIFY_WITH_TIMEOUT(view.bubble()->text() != said, 5000);
+                if (answerMs == NEVER)
+                    QCOMPARE(view.bubble()->text(), NOT_STORED_LINE.toString());
+                else if (answerMs < GUARD_MS / 2)
+                    QVERIFY(view.core().state().PHRASES.contains(view.bubble()->text()));
             } else {
                 QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
                 QCOMPARE(stopped->stopped, answerMs != 0);
