@@ -259,14 +259,14 @@ void PetCore::saveEdits(const EditorFields& fields, const std::function<void()>&
          smartOn = s_.SMART_ON](SettingsStore::Stored done) {
             saveSettings(store_, phrases, name, url, smartOn, std::move(done));
         },
-        [this, answer](bool stored) {
+        [this, answer, url = s_.ICS_URL](bool stored) {
             // The cat says one of its new lines where the panel was; or,
             // when something was not stored, or the calendar address will
             // not be read, says so.
-            answer->then([this, stored] {
+            answer->then([this, stored, url] {
                 const QString line = !stored ? NOT_STORED_LINE.toString()
-                                     : !calendarUrlReadable(s_.ICS_URL) ? HTTPS_ONLY_LINE.toString()
-                                                                        : randPhrase();
+                                     : !calendarUrlReadable(url) ? HTTPS_ONLY_LINE.toString()
+                                                                 : randPhrase();
                 showBubble(line, SAVE_BUBBLE_MS);
             });
         });
