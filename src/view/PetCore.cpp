@@ -279,15 +279,19 @@ void PetCore::saveEdits(const EditorFields& fields, const std::function<void()>&
     answer->redrawn();
 }
 
-void PetCore::resetEdits(const std::function<void()>& showDefaults)
+void PetCore::resetEdits(const std::function<void()>& showDefaults, std::function<void()> answered)
 {
     const auto answer = std::make_shared<AfterRedraw>();
     storeInTurn([this](SettingsStore::Stored done) { resetSettings(store_, std::move(done)); },
-                [this, answer](bool stored) {
-                    // The panel stays open: a reset that could not be stored
-                    // is said above it.
-                    if (!stored)
-                        answer->then([this] { showBubble(NOT_STORED_LINE.toString(), SAVE_BUBBLE_MS, true); });
+                [this, answer, answered = std::move(answered)](bool stored) {
+                    answer->then([this, stored, answered] {
+                        if (answered)
+                            answered();
+                        // The panel stays open: a reset that could not be
+                        // stored is said above it.
+                        if (!stored)
+                            showBubble(NOT_STORED_LINE.toString(), SAVE_BUBBLE_MS, true);
+                    });
                 });
     resetLive(s_);
     if (showDefaults)

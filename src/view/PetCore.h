@@ -109,8 +109,10 @@ public:
     // What the store could not keep still holds for this run, and the cat
     // says so. A save or reset made while the store has not answered an
     // earlier one reaches the store after that answer, never between.
+    // `answered` (reset): called once the store has answered, for what
+    // shows the keyring's state in the still open panel.
     void saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
-    void resetEdits(const std::function<void()>& showDefaults);
+    void resetEdits(const std::function<void()>& showDefaults, std::function<void()> answered = {});
 
     // Redraws since start-up; 64 bits, so it never wraps in any run (at a
     // thousand redraws a second that would take some 292 million years).

@@ -679,6 +679,30 @@ private slots:
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
     }
 
+    // A reset the keyring does not confirm: once its guard has given up,
+    // the still open panel notes that the calendar URL is not remembered,
+    // and the cat says the reset was not stored.
+    void unconfirmedResetIsNotedInThePanel()
+    {
+        SettingsDir d;
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;
+        PetView view(time, rng, store, &bridge);
+        view.show();
+        QTRY_VERIFY(view.core().started());
+        QTRY_VERIFY(store.knows("icsUrl"));
+        EditorPanel* panel = view.panel();
+        panel->toggle(fieldsFromLive(view.core().state()));
+        QCOMPARE(panel->calBox()->toolTip(), QString());
+        PausedKeyring paused;
+        QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
+        QTRY_VERIFY2(panel->calBox()->toolTip().contains("not remembered"), qPrintable(panel->calBox()->toolTip()));
+        QCOMPARE(view.bubble()->text(), NOT_STORED_LINE.toString());
+        QVERIFY(panel->isVisible());
+    }
+
     // The user clears the URL while the keyring does not answer: the late
     // read does not bring it back, and the removal lands once it answers.
     void clearedWhileUnansweredStaysCleared()
