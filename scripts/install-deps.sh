@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev libfontconfig-dev
   libbenchmark-dev
   # run and test
-  dbus dbus-x11 gnome-keyring
+  dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
   gdb strace openssl python3 appstream desktop-file-utils dpkg-dev file
   lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks

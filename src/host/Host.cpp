@@ -95,7 +95,10 @@ int runHost(int argc, char** argv)
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.identifier);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(config.icon)));
-    QApplication::setQuitOnLastWindowClosed(true);
+    // The window's close (the close glyph, or the window manager's) ends
+    // the run once the settings store has finished with the keyring; see
+    // below.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     int status = 0;
     try {
@@ -128,11 +131,19 @@ int runHost(int argc, char** argv)
             QTimer::singleShot(FIRST_PICTURE_GRACE_MS, &view, afterFirstPicture);
             setUpWindow(view, config.windows.front(), config.icon);
             QuitTrace quitTrace(&view);
-            if (lcQuit().isDebugEnabled()) {
+            if (lcQuit().isDebugEnabled())
                 app.installEventFilter(&quitTrace);
-                QObject::connect(&app, &QGuiApplication::lastWindowClosed,
-                                 [] { qCDebug(lcQuit, "last window closed"); });
-            }
+            // A keyring job still running (a save of the calendar URL, say)
+            // is let finish, within the keyring's guard time, so that what
+            // it stored is known as stored before the program ends. The
+            // window is gone meanwhile.
+            QObject::connect(&app, &QGuiApplication::lastWindowClosed, &view, [s = store.get()] {
+                qCDebug(lcQuit, "last window closed");
+                s->finish([] {
+                    qCDebug(lcQuit, "settings store finished");
+                    QCoreApplication::quit();
+                });
+            });
             showWindow(view, config.windows.front());
             // The overlays and the first picture are made while the window
             // manager maps the window; its first expose is handled after.

@@ -13,7 +13,11 @@
 #include "view/speech/DayFact.h"
 #include "view/stage/Stage.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace wumble {
 
@@ -76,51 +80,51 @@ void PetCore::start(bool withSampler)
     started_ = true;
     starting_ = true;
 
-    // 1-2. Stage and cat constants are compile-time; the looks start at 0.
+    // The stage and the cat's constants are built in; the looks start at
+    // the first of each.
     s_ = ViewState{};
 
-    // 3. Settings, then the speech fields. The calendar URL is not waited
+    // The settings, then the speech fields. The calendar URL is not waited
     // for: the keyring's answer, however soon it comes, arrives as a late
-    // value (lateValue below sets it and loads the calendar), so the first
+    // value (lateValue above sets it and loads the calendar), so the first
     // picture never waits on the keyring.
-    loadSettingsSoon(store_, s_);
+    loadSettings(store_, s_);
     s_.dayFact.reset();
     s_.nextEvents.clear();
     s_.smartKind = 0;
 
-    // 4. The day-fact load starts.
+    // The day fact and the calendar start loading; the calendar is read
+    // again every 30 minutes.
     loadFact();
-    // 5. The calendar load starts, then its 30-minute refresh.
     loadEvents();
     sched_.repeating(CALENDAR_REFRESH_MS, [this] { loadEvents(); });
 
-    // 6. Gaze, petting, carry and fall state are at their start values.
-
-    // 7. The 700 ms tick.
+    // Gaze, petting, carry and fall begin at their start values (those of
+    // ViewState). The tick, then the first picture, then the first chatter.
     sched_.repeating(TICK_MS, [this] { onTick(); });
-
-    // 8. The first redraw.
     draw();
-
-    // 9. Speech: the first chatter.
     s_.bubbleTid = 0;
     sched_.singleShot(FIRST_CHATTER_MS, [this] { speak(); });
 
-    // 10. Pointer handlers are the window's (PetView forwards its events).
-
-    // 11. The 40 ms carry sampler.
+    // The pointer handlers, the tool columns, the editor and the keys are
+    // the window's. Last, the carry sampler, when asked for by now.
     starting_ = false;
     if (withSampler)
-        armSampler();
-
-    // 12-13. Tool columns, editor and keys are the window's.
+        samplerAsked_ = true;
+    startSampler();
 }
 
 void PetCore::armSampler()
 {
-    // Not twice, and not from inside the start-up (an expose while the
-    // keyring is read), which arms it in its own place.
-    if (sampler_ || starting_)
+    samplerAsked_ = true;
+    startSampler();
+}
+
+void PetCore::startSampler()
+{
+    // Once, and not before the start-up is through: a request made earlier
+    // is kept, and the start-up honours it as its last step.
+    if (sampler_ || !samplerAsked_ || !started_ || starting_)
         return;
     // It rests while nothing can change (see setSamplerRests), and
     // windowMoved() wakes it on the same grid.
@@ -237,9 +241,9 @@ void PetCore::stepScene()
     draw();
 }
 
-bool PetCore::saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel)
+void PetCore::saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel)
 {
-    // 1-5: the fields become the live settings, and all four are stored. A
+    // The fields become the live settings, and all four are stored. A
     // calendar field the user left alone keeps the live URL; it is not
     // written while the store could not read what it holds (the keyring has
     // not answered yet), so a save of another field never erases it.
@@ -248,34 +252,90 @@ bool PetCore::saveEdits(const EditorFields& fields, const std::function<void()>&
         f.icsUrl = s_.ICS_URL;
     applyEdits(s_, f);
     const bool writeUrl = f.icsUrlEdited || store_.knows(KEY_ICS_URL);
-    const bool stored = saveSettings(store_, s_.PHRASES, s_.CAT_NAME,
-                                     writeUrl ? std::optional<QString>(s_.ICS_URL) : std::nullopt, s_.SMART_ON);
-    // 6: the calendar reloads on its own time (an empty URL empties it now).
+    const auto answer = std::make_shared<AfterRedraw>();
+    storeInTurn(
+        [this, phrases = s_.PHRASES, name = s_.CAT_NAME,
+         url = writeUrl ? std::optional<QString>(s_.ICS_URL) : std::nullopt,
+         smartOn = s_.SMART_ON](SettingsStore::Stored done) {
+            saveSettings(store_, phrases, name, url, smartOn, std::move(done));
+        },
+        [this, answer, url = s_.ICS_URL](bool stored) {
+            // The cat says one of its new lines where the panel was; or,
+            // when something was not stored, or the calendar address will
+            // not be read, says so.
+            answer->then([this, stored, url] {
+                const QString line = !stored ? NOT_STORED_LINE.toString()
+                                     : !calendarUrlReadable(url) ? HTTPS_ONLY_LINE.toString()
+                                                                 : randPhrase();
+                showBubble(line, SAVE_BUBBLE_MS);
+            });
+        });
+    // The calendar reloads on its own time (an empty URL empties it now);
+    // the panel goes, and the nameplate shows the new name.
     loadEvents();
-    // 7-9: the panel goes, the nameplate shows the new name, and the cat
-    // says one of its new lines where the panel was; or, when something
-    // was not stored, or the calendar address will not be read, says so.
     if (hidePanel)
         hidePanel();
     draw();
-    const QString line = !stored ? NOT_STORED_LINE.toString()
-                         : !calendarUrlReadable(s_.ICS_URL) ? HTTPS_ONLY_LINE.toString()
-                                                            : randPhrase();
-    showBubble(line, SAVE_BUBBLE_MS);
-    return stored;
+    answer->redrawn();
 }
 
-bool PetCore::resetEdits(const std::function<void()>& showDefaults)
+void PetCore::resetEdits(const std::function<void()>& showDefaults, std::function<void()> answered)
 {
-    const bool stored = resetSettings(store_);
+    const auto answer = std::make_shared<AfterRedraw>();
+    storeInTurn([this](SettingsStore::Stored done) { resetSettings(store_, std::move(done)); },
+                [this, answer, answered = std::move(answered)](bool stored) {
+                    answer->then([this, stored, answered] {
+                        if (answered)
+                            answered();
+                        // The panel stays open: a reset that could not be
+                        // stored is said above it.
+                        if (!stored)
+                            showBubble(NOT_STORED_LINE.toString(), SAVE_BUBBLE_MS, true);
+                    });
+                });
     resetLive(s_);
     if (showDefaults)
         showDefaults();
     draw();
-    // The panel stays open: a reset that could not be stored is said above it.
-    if (!stored)
-        showBubble(NOT_STORED_LINE.toString(), SAVE_BUBBLE_MS, true);
-    return stored;
+    answer->redrawn();
+}
+
+void PetCore::AfterRedraw::then(std::function<void()> step)
+{
+    if (redrawn_)
+        step();
+    else
+        step_ = std::move(step);
+}
+
+void PetCore::AfterRedraw::redrawn()
+{
+    redrawn_ = true;
+    if (step_)
+        std::exchange(step_, {})();
+}
+
+void PetCore::storeInTurn(std::function<void(SettingsStore::Stored)> writes, std::function<void(bool)> answered)
+{
+    storeTurns_.push_back({std::move(writes), std::move(answered)});
+    if (storeTurns_.size() == 1)
+        nextStoreTurn();
+}
+
+void PetCore::nextStoreTurn()
+{
+    // Moved out first: a store that answers at once ends this turn, and
+    // starts the next, before the call below returns.
+    const auto writes = std::exchange(storeTurns_.front().writes, {});
+    writes([self = QPointer<PetCore>(this)](bool stored) {
+        if (!self)
+            return;
+        const auto answered = std::move(self->storeTurns_.front().answered);
+        self->storeTurns_.pop_front();
+        answered(stored);
+        if (self && !self->storeTurns_.empty())
+            self->nextStoreTurn();
+    });
 }
 
 void PetCore::carrySample()

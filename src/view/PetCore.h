@@ -9,11 +9,13 @@
 #include "view/controls/Looks.h"
 #include "view/stage/Clock.h"
 #include "view/stage/Surface.h"
+#include "view/settings/SettingsStore.h"
 #include "view/stage/ViewState.h"
 
 #include <QObject>
 #include <QPointF>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,7 +23,6 @@
 namespace wumble {
 
 class HostBridge;
-class SettingsStore;
 
 // What the core needs from the window around it.
 struct ViewHooks {
@@ -47,6 +48,8 @@ public:
     // placed it (a placement seen by the sampler would lift the cat).
     void start(bool armSampler = true);
     bool started() const { return started_; }
+    // Asks for the carry sampler: it starts now, or, asked before the
+    // start-up is through, as the start-up's last step.
     void armSampler();
 
     // The full redraw: scene, then the cat layer, at the steady time now.
@@ -101,10 +104,15 @@ public:
 
     // The editor's save and reset, step by step. The callbacks are the
     // panel's own steps: hiding it (save), showing the defaults in its
-    // fields (reset). What the store could not keep still holds for this
-    // run, and the cat says so. Both return whether everything was stored.
-    bool saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
-    bool resetEdits(const std::function<void()>& showDefaults);
+    // fields (reset). The live settings change at once; what the cat says
+    // about the save follows the store's answer (a keyring takes a while).
+    // What the store could not keep still holds for this run, and the cat
+    // says so. A save or reset made while the store has not answered an
+    // earlier one reaches the store after that answer, never between.
+    // `answered` (reset): called once the store has answered, for what
+    // shows the keyring's state in the still open panel.
+    void saveEdits(const EditorFields& fields, const std::function<void()>& hidePanel);
+    void resetEdits(const std::function<void()>& showDefaults, std::function<void()> answered = {});
 
     // Redraws since start-up; 64 bits, so it never wraps in any run (at a
     // thousand redraws a second that would take some 292 million years).
@@ -117,6 +125,31 @@ private:
     void lateValue(const QString& key, const std::optional<QString>& value);
     // The full redraw as of steady time `now`.
     void drawAt(qint64 now);
+    // Starts the carry sampler once it has been asked for and the start-up
+    // is through.
+    void startSampler();
+
+    // One save or reset in the store: its writes, given the callback for
+    // their answer, and what follows that answer.
+    struct StoreTurn {
+        std::function<void(SettingsStore::Stored)> writes;
+        std::function<void(bool stored)> answered;
+    };
+    // Runs `writes` once every earlier turn has been answered.
+    void storeInTurn(std::function<void(SettingsStore::Stored)> writes, std::function<void(bool)> answered);
+    void nextStoreTurn();
+
+    // What follows a store's answer waits for the redraw of the save or
+    // reset that asked (a store in memory answers before it).
+    class AfterRedraw {
+    public:
+        void then(std::function<void()> step);
+        void redrawn();
+
+    private:
+        bool redrawn_ = false;
+        std::function<void()> step_;
+    };
 
     Clock& clock_;
     Random& rng_;
@@ -134,8 +167,10 @@ private:
     bool starting_ = false;
     qint64 drawCount_ = 0;
     Scheduler::Id sampler_ = 0;
+    bool samplerAsked_ = false;
     bool samplerRests_ = true;
     bool samplerResting_ = false;
+    std::deque<StoreTurn> storeTurns_;  // the first is in the store
 };
 
 }  // namespace wumble

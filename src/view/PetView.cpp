@@ -160,10 +160,8 @@ EditorPanel* PetView::panel()
     });
     connect(panel_, &EditorPanel::resetClicked, this, [this, core] {
         if (core->started())
-            core->resetEdits([this, core] {
-                panel_->setFields(fieldsFromLive(core->state()));
-                panel_->updateCalendarTip();  // the keyring may have refused the removal
-            });
+            core->resetEdits([this, core] { panel_->setFields(fieldsFromLive(core->state())); },
+                             [this] { panel_->updateCalendarTip(); });  // the keyring may have refused the removal
     });
     return panel_;
 }

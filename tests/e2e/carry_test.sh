@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # A window moved by another program carries the cat: while the window moves
 # the cat hangs 26 pixels higher, and once the window has been still it is
-# back on the rug.
+# back on the rug. The same holds for a start that first removes an outdated
+# keyring entry (the marker a keyring write that was never confirmed leaves in
+# the settings file).
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
@@ -60,37 +62,40 @@ shot rest-before.ppm
 top=$(top_of_cat rest-before.ppm 106)
 [ "$top" = 124 ] || fail "at rest: cat top at $top, expected 124"
 
-# Move sideways (no stretch), to and fro by 4 pixels every 40 ms, from one
-# xdotool process so the steps stay evenly spaced. --sync makes each step
-# reach the server at once; without it xdotool sends them all at its exit.
-# It runs long enough to outlast a speech bubble; it is stopped once the
-# lifted cat has been seen.
-steps=()
-for i in $(seq 1 400); do
-  k=$((i % 100))
-  [ "$k" -gt 50 ] && k=$((100 - k))
-  steps+=(windowmove --sync "$WIN" $((100 + 4 * k)) 100 sleep 0.04)
-done
-timeout 60 xdotool "${steps[@]}" &
-MOVER=$!
-E2E_PIDS+=("$MOVER")
+# Moves the window sideways (no stretch), to and fro by 4 pixels every 40 ms,
+# from one xdotool process so the steps stay evenly spaced. --sync makes each
+# step reach the server at once; without it xdotool sends them all at its
+# exit. It runs long enough to outlast a speech bubble; it is stopped once the
+# lifted cat has been seen. $1: what the run is, for the failure message.
+lifts_when_moved() {
+  local steps=() i k n lifted=no
+  for i in $(seq 1 400); do
+    k=$((i % 100))
+    [ "$k" -gt 50 ] && k=$((100 - k))
+    steps+=(windowmove --sync "$WIN" $((100 + 4 * k)) 100 sleep 0.04)
+  done
+  timeout 60 xdotool "${steps[@]}" &
+  MOVER=$!
+  E2E_PIDS+=("$MOVER")
 
-sleep 0.5
-lifted=no
-top=none
-for n in $(seq 1 40); do
-  kill -0 "$MOVER" 2>/dev/null || break
-  shot moving.ppm
-  top=$(top_of_cat moving.ppm 80)
-  if [ "$top" = 98 ]; then
-    lifted=yes
-    break
-  fi
-  sleep 0.3
-done
-kill "$MOVER" 2>/dev/null
-wait "$MOVER" 2>/dev/null
-[ "$lifted" = yes ] || fail "while the window moved the cat did not hang at 98 (last top: $top)"
+  sleep 0.5
+  top=none
+  for n in $(seq 1 40); do
+    kill -0 "$MOVER" 2>/dev/null || break
+    shot moving.ppm
+    top=$(top_of_cat moving.ppm 80)
+    if [ "$top" = 98 ]; then
+      lifted=yes
+      break
+    fi
+    sleep 0.3
+  done
+  kill "$MOVER" 2>/dev/null
+  wait "$MOVER" 2>/dev/null
+  [ "$lifted" = yes ] || fail "$1: while the window moved the cat did not hang at 98 (last top: $top)"
+}
+
+lifts_when_moved "first start"
 
 # Still for half a second: the cat has dropped; give a slow machine a little
 # longer for the landing squash to fade.
@@ -103,4 +108,16 @@ for n in 1 2 3 4 5 6; do
   sleep 0.25
 done
 [ "$top" = 124 ] || fail "after the window stopped: cat top at $top, expected 124"
+e2e_close
+e2e_wait_exit 5
+
+# A start with the marker of an outdated keyring entry in the settings file.
+mkdir -p "$XDG_CONFIG_HOME/wumble"
+printf '[General]\nkeyringOutdated-icsUrl=1\n' >"$XDG_CONFIG_HOME/wumble/settings.ini"
+e2e_start "$EXE"
+xdotool windowmove "$WIN" 100 100
+sleep 1.5
+lifts_when_moved "start with an outdated keyring entry"
+e2e_close
+e2e_wait_exit 5
 echo "carry test passed"

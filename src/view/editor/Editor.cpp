@@ -6,12 +6,6 @@
 
 namespace wumble {
 
-namespace {
-
-const QString DEFAULT_NAME = QStringLiteral("wumble");
-
-}  // namespace
-
 QStringList splitVoiceLines(QStringView text)
 {
     QStringList out;
@@ -50,7 +44,7 @@ void applyEdits(ViewState& s, const EditorFields& f)
     const QStringList lines = splitVoiceLines(f.lines);
     s.PHRASES = lines.isEmpty() ? DEFAULT_PHRASES() : lines;
     const QString name = trimText(f.name);
-    s.CAT_NAME = name.isEmpty() ? DEFAULT_NAME : name;
+    s.CAT_NAME = name.isEmpty() ? DEFAULT_CAT_NAME.toString() : name;
     s.ICS_URL = trimText(f.icsUrl);
     s.SMART_ON = f.smartOn;
 }
@@ -58,7 +52,7 @@ void applyEdits(ViewState& s, const EditorFields& f)
 void resetLive(ViewState& s)
 {
     s.PHRASES = DEFAULT_PHRASES();
-    s.CAT_NAME = DEFAULT_NAME;
+    s.CAT_NAME = DEFAULT_CAT_NAME.toString();
     s.ICS_URL.clear();
     s.nextEvents.clear();
     s.SMART_ON = true;

@@ -95,14 +95,7 @@ bool DeviceStore::secretsPersist() const
 std::optional<QString> DeviceStore::read(const QString& key)
 {
     if (isSecret(key))
-        return readSecret(key, true);
-    return readFile(key);
-}
-
-std::optional<QString> DeviceStore::readSoon(const QString& key)
-{
-    if (isSecret(key))
-        return readSecret(key, false);
+        return readSecret(key);
     return readFile(key);
 }
 
@@ -118,48 +111,61 @@ void DeviceStore::onLateValue(QObject* context, LateValue changed)
     lateValue_ = std::move(changed);
 }
 
-bool DeviceStore::write(const QString& key, const QString& value)
+void DeviceStore::write(const QString& key, const QString& value, Stored done)
 {
-    if (!isSecret(key))
-        return writeFile(key, value);
+    if (isSecret(key)) {
+        setSecret(key, value, std::move(done));
+        return;
+    }
+    const bool stored = writeFile(key, value);
+    if (done)
+        done(stored);
+}
+
+void DeviceStore::remove(const QString& key, Stored done)
+{
+    if (isSecret(key)) {
+        setSecret(key, std::nullopt, std::move(done));
+        return;
+    }
+    const bool removed = removeFromFile(key);
+    if (done)
+        done(removed);
+}
+
+void DeviceStore::setSecret(const QString& key, const std::optional<QString>& value, Stored done)
+{
     Secret& s = secrets_[key];
     s = {value, true, s.setCount + 1};
-    const bool kept = keyring_.write(key, value, lateWrite(key)) == Keyring::Status::Ok;
+    const quint64 count = s.setCount;
+    // Until the keyring confirms what was set, its entry is out of date:
+    // should the run end first, the marker makes the next start remove the
+    // entry rather than read it.
+    if (!readFile(staleKey(key)))
+        writeFile(staleKey(key), QStringLiteral("1"));
     // The value in the keyring (or only in memory) replaces any plain-text
     // copy: an old one must not come back at the next start.
     const bool cleared = removeFromFile(key);
-    return settle(key, kept) && kept && cleared;
-}
-
-bool DeviceStore::remove(const QString& key)
-{
-    if (!isSecret(key))
-        return removeFromFile(key);
-    Secret& s = secrets_[key];
-    s = {std::nullopt, true, s.setCount + 1};
-    const bool removed = keyring_.remove(key, lateWrite(key)) == Keyring::Status::Ok;
-    const bool cleared = removeFromFile(key);
-    return settle(key, removed) && removed && cleared;
-}
-
-bool DeviceStore::settle(const QString& key, bool keyringHasIt)
-{
-    // The keyring's entry is out of date until it holds what was set last:
-    // the marker makes the next start remove it rather than read it.
-    return keyringHasIt ? removeFromFile(staleKey(key)) : writeFile(staleKey(key), QStringLiteral("1"));
-}
-
-Keyring::LateAnswer DeviceStore::lateWrite(const QString& key)
-{
-    const quint64 count = secrets_.value(key).setCount;
-    return [this, key, count](const Keyring::ReadResult& r) {
-        // Only the latest write or removal says what the keyring holds.
-        if (secrets_.value(key).setCount == count && r.status == Keyring::Status::Ok)
-            settle(key, true);
+    // Whether the keyring holds what was set. Only the latest write or
+    // removal of the key says what the keyring holds, and takes the marker.
+    const auto landed = [this, key, count](const Keyring::ReadResult& r) {
+        if (r.status != Keyring::Status::Ok)
+            return false;
+        return secrets_.value(key).setCount != count || removeFromFile(staleKey(key));
     };
+    Keyring::Answer answer = [landed, cleared, done = std::move(done)](const Keyring::ReadResult& r) {
+        const bool kept = landed(r);
+        if (done)
+            done(kept && cleared);
+    };
+    Keyring::LateAnswer late = [landed](const Keyring::ReadResult& r) { landed(r); };
+    if (value)
+        keyring_.write(key, *value, std::move(answer), std::move(late));
+    else
+        keyring_.remove(key, std::move(answer), std::move(late));
 }
 
-std::optional<QString> DeviceStore::readSecret(const QString& key, bool wait)
+std::optional<QString> DeviceStore::readSecret(const QString& key)
 {
     const auto known = secrets_.constFind(key);
     if (known != secrets_.constEnd())
@@ -169,28 +175,27 @@ std::optional<QString> DeviceStore::readSecret(const QString& key, bool wait)
         // The user replaced or removed this secret while the keyring could
         // not take it: its entry there is out of date and goes first. The
         // setting is absent (a value set then held for that run only).
-        Secret& s = secrets_[key];
-        s = {std::nullopt, true, s.setCount + 1};
-        if (keyring_.remove(key, lateWrite(key)) == Keyring::Status::Ok)
-            settle(key, true);
+        setSecret(key, std::nullopt, {});
         return std::nullopt;
     }
 
-    const Keyring::ReadResult r = keyring_.read(key, [this, key](const Keyring::ReadResult& late) {
+    // Until the keyring answers, a plain-text value counts; it also stays
+    // when the keyring holds nothing.
+    Secret& s = secrets_[key];
+    s.value = readFile(key);
+    s.known = false;
+    const auto answered = [this, key](const Keyring::ReadResult& r) {
         Secret& s = secrets_[key];
-        // Written or removed since, or still no answer: nothing to apply.
-        if (s.known || s.setCount != 0 || late.status == Keyring::Status::Unavailable)
+        // Written or removed since, or no answer: nothing to apply.
+        if (s.known || s.setCount != 0 || r.status == Keyring::Status::Unavailable)
             return;
         s.known = true;
-        if (late.status == Keyring::Status::Ok)
-            s.value = late.value;
+        if (r.status == Keyring::Status::Ok)
+            s.value = r.value;
         if (lateContext_ && lateValue_)
             lateValue_(key, s.value);
-    }, wait);
-    // Nothing in the keyring, or no keyring: a plain-text value still counts.
-    Secret& s = secrets_[key];
-    s.value = r.status == Keyring::Status::Ok ? std::optional<QString>(r.value) : readFile(key);
-    s.known = r.status != Keyring::Status::Unavailable;
+    };
+    keyring_.read(key, answered, answered);
     return s.value;
 }
 

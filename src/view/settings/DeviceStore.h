@@ -12,12 +12,12 @@
 // that key takes it out of the file. Without a usable keyring a written secret
 // is kept in memory for this run only, and secretsPersist() says so.
 //
-// A secret the keyring could not replace or remove (it was locked, missing or
-// slow) must not come back from it later: the file then holds a marker, not
-// the secret, and the next read first removes the keyring's stale entry. A
-// keyring that answers a read late has its answer applied, unless the key
-// was written or removed since; a late write or removal that lands clears
-// the marker.
+// A secret the keyring has not confirmed replacing or removing (it is locked,
+// missing or slow, or the run ended first) must not come back from it later:
+// from the moment the secret is set until the keyring confirms it, the file
+// holds a marker, not the secret, and a start that finds the marker first
+// removes the keyring's stale entry. A keyring's answer to a read is applied
+// whenever it comes, unless the key was written or removed since.
 
 #include "view/settings/Keyring.h"
 #include "view/settings/SettingsStore.h"
@@ -43,14 +43,14 @@ public:
     static QString defaultPath();
 
     std::optional<QString> read(const QString& key) override;
-    std::optional<QString> readSoon(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
+    void write(const QString& key, const QString& value, Stored done = {}) override;
+    void remove(const QString& key, Stored done = {}) override;
     bool secretsPersist() const override;
     bool knows(const QString& key) const override;
     void onLateValue(QObject* context, LateValue changed) override;
     void hold() override { keyring_.hold(); }
     void release() override { keyring_.release(); }
+    void finish(std::function<void()> done) override { keyring_.finish(std::move(done)); }
 
     const QString& path() const { return path_; }
 
@@ -60,11 +60,9 @@ private:
     std::optional<QString> readFile(const QString& key) const;
     bool writeFile(const QString& key, const QString& value);
     bool removeFromFile(const QString& key);
-    std::optional<QString> readSecret(const QString& key, bool wait);
-    // After a keyring write or removal: whether the keyring now holds what
-    // this run last set, so that the marker goes or stays.
-    bool settle(const QString& key, bool keyringHasIt);
-    Keyring::LateAnswer lateWrite(const QString& key);
+    std::optional<QString> readSecret(const QString& key);
+    // Writes (a value) or removes (none) a secret in the keyring.
+    void setSecret(const QString& key, const std::optional<QString>& value, Stored done);
 
     struct Secret {
         std::optional<QString> value;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "view/settings/Keyring.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <memory>
@@ -12,17 +11,6 @@
 namespace wumble {
 
 namespace {
-
-Keyring::Status statusOf(const QKeychain::Job& job);
-
-Keyring::ReadResult resultOf(QKeychain::Job& job)
-{
-    Keyring::ReadResult r;
-    r.status = statusOf(job);
-    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(&job); read && r.status == Keyring::Status::Ok)
-        r.value = read->textData();
-    return r;
-}
 
 Keyring::Status statusOf(const QKeychain::Job& job)
 {
@@ -38,7 +26,34 @@ Keyring::Status statusOf(const QKeychain::Job& job)
     }
 }
 
+Keyring::ReadResult resultOf(QKeychain::Job& job)
+{
+    Keyring::ReadResult r;
+    r.status = statusOf(job);
+    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(&job); read && r.status == Keyring::Status::Ok)
+        r.value = read->textData();
+    return r;
+}
+
+// Calls a callback that is to run once, at the first of several occasions.
+void callOnce(const std::shared_ptr<std::function<void()>>& f)
+{
+    if (*f)
+        std::exchange(*f, {})();
+}
+
 }  // namespace
+
+// One call's job from the caller's side: who is to hear of it, and whether
+// the caller has heard already (from the guard, or at once behind a job that
+// outlived its own).
+struct Keyring::Pending {
+    Answer answer;
+    LateAnswer late;
+    bool answered = false;
+    bool overdue = false;  // answered Unavailable while the job went on
+    QTimer* guard = nullptr;
+};
 
 Keyring::Keyring(QString service, int timeoutMs)
     : service_(std::move(service))
@@ -46,13 +61,13 @@ Keyring::Keyring(QString service, int timeoutMs)
 {
 }
 
-// Jobs still outstanding keep running; their connections to `context_` go
-// with it, so a late answer touches nothing of this object. Jobs never
-// started have nothing to answer and go with it.
+// Jobs still outstanding keep running; their connections and guards go with
+// `context_`, so an answer after this touches nothing of this object. Jobs
+// never started have nothing to answer and go with it.
 Keyring::~Keyring()
 {
-    for (QKeychain::Job* job : heldJobs_)
-        delete job;
+    for (const auto& held : heldJobs_)
+        delete held.first;
 }
 
 void Keyring::hold()
@@ -63,104 +78,125 @@ void Keyring::hold()
 void Keyring::release()
 {
     held_ = false;
-    const std::vector<QKeychain::Job*> jobs = std::exchange(heldJobs_, {});
-    for (QKeychain::Job* job : jobs)
-        job->start();
+    const auto jobs = std::exchange(heldJobs_, {});
+    for (const auto& [job, pending] : jobs)
+        start(job, pending);
 }
 
-Keyring::ReadResult Keyring::read(const QString& key, LateAnswer late, bool wait)
+void Keyring::read(const QString& key, Answer answer, LateAnswer late)
 {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);
-    ReadResult r;
-    r.status = run(job, &r.value, std::move(late), wait);
-    return r;
+    run(job, std::move(answer), std::move(late));
 }
 
-Keyring::Status Keyring::write(const QString& key, const QString& value, LateAnswer late)
+void Keyring::write(const QString& key, const QString& value, Answer answer, LateAnswer late)
 {
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key);
     job->setTextData(value);
-    return run(job, nullptr, std::move(late));
+    run(job, std::move(answer), std::move(late));
 }
 
-Keyring::Status Keyring::remove(const QString& key, LateAnswer late)
+void Keyring::remove(const QString& key, Answer answer, LateAnswer late)
 {
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
-    LateAnswer removed;
-    if (late) {
-        removed = [late = std::move(late)](ReadResult r) {
+    // Nothing there to remove is what a removal wants.
+    const auto removed = [](Answer a) -> Answer {
+        if (!a)
+            return a;
+        return [a = std::move(a)](ReadResult r) {
             if (r.status == Status::NotFound)
                 r.status = Status::Ok;
-            late(r);
+            a(r);
         };
-    }
-    const Status s = run(job, nullptr, std::move(removed));
-    return s == Status::NotFound ? Status::Ok : s;
+    };
+    run(job, removed(std::move(answer)), removed(std::move(late)));
 }
 
-Keyring::Status Keyring::run(QKeychain::Job* job, QString* readValue, LateAnswer late, bool wait)
+void Keyring::run(QKeychain::Job* job, Answer answer, LateAnswer late)
 {
     // Never a plain-text copy of the secret, whatever the backend offers.
     job->setInsecureFallback(false);
-    // The job deletes itself once finished, also when that is after our wait.
+    // The job deletes itself once finished, also when that is after its guard.
     job->setAutoDelete(true);
 
     const quint64 number = ++issued_;
-    const bool queuedBehindStuckJob = outstanding_ > 0;
-    ++outstanding_;
-    // Set once this call has returned without the job's answer.
-    auto answeredLate = std::make_shared<bool>(false);
-    QObject::connect(job, &QKeychain::Job::finished, &context_,
-                     [this, number, answeredLate, late = std::move(late)](QKeychain::Job* j) {
-                         --outstanding_;
-                         if (number == issued_)
-                             usable_ = statusOf(*j) != Status::Unavailable;
-                         if (*answeredLate && late)
-                             late(resultOf(*j));
-                     });
-
-    if (queuedBehindStuckJob || !wait) {
-        // Queued, it would only wait out its guard too; let it run when the
-        // keyring answers, in order after the jobs before it. Not waited for,
-        // it answers the same way.
-        usable_ = false;
-        *answeredLate = true;
-        if (held_)
-            heldJobs_.push_back(job);
-        else
-            job->start();
-        return Status::Unavailable;
-    }
-
-    QEventLoop loop;
-    bool finished = false;
-    Status status = Status::Unavailable;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
-        finished = true;
+    auto pending = std::make_shared<Pending>();
+    pending->answer = std::move(answer);
+    pending->late = std::move(late);
+    QObject::connect(job, &QKeychain::Job::finished, &context_, [this, number, pending](QKeychain::Job* j) {
         const ReadResult r = resultOf(*j);
-        status = r.status;
-        if (readValue)
-            *readValue = r.value;
-        loop.quit();
+        --outstanding_;
+        if (pending->overdue)
+            --overdue_;
+        delete pending->guard;
+        pending->guard = nullptr;
+        if (number == issued_)
+            usable_ = r.status != Status::Unavailable;
+        if (!pending->answered) {
+            pending->answered = true;
+            if (pending->answer)
+                pending->answer(r);
+        } else if (pending->late) {
+            pending->late(r);
+        }
+        if (outstanding_ == 0)
+            jobEnded();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(timeoutMs_);
-    job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (held_)
+        heldJobs_.emplace_back(job, pending);
+    else
+        start(job, pending);
+}
 
-    if (!finished) {
-        // Still waiting (for an unlock prompt, say), or our loop was told to
-        // quit by an application that is shutting down.
-        usable_ = false;
-        *answeredLate = true;
-        return Status::Unavailable;
+void Keyring::start(QKeychain::Job* job, const std::shared_ptr<Pending>& pending)
+{
+    ++outstanding_;
+    const auto giveUp = [this, pending] {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        pending->overdue = true;
+        ++overdue_;
+        if (pending->answer)
+            pending->answer(ReadResult{});
+    };
+    if (overdue_ > 0) {
+        // Queued behind a job that outlived its guard: it would only wait
+        // out its own guard too. Answered now, after the call has returned.
+        QTimer::singleShot(0, &context_, giveUp);
+    } else {
+        pending->guard = new QTimer(&context_);
+        pending->guard->setSingleShot(true);
+        // Precise, as is the bound of finish(): a guard that runs out before
+        // that bound has answered by then.
+        pending->guard->setTimerType(Qt::PreciseTimer);
+        QObject::connect(pending->guard, &QTimer::timeout, &context_, giveUp);
+        pending->guard->start(timeoutMs_);
     }
-    return status;
+    job->start();
+}
+
+void Keyring::jobEnded()
+{
+    const auto waiters = std::exchange(idleWaiters_, {});
+    for (const auto& w : waiters)
+        w();
+}
+
+void Keyring::finish(std::function<void()> done)
+{
+    release();
+    if (outstanding_ == 0) {
+        if (done)
+            done();
+        return;
+    }
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    idleWaiters_.emplace_back([once] { callOnce(once); });
+    QTimer::singleShot(timeoutMs_, Qt::PreciseTimer, &context_, [once] { callOnce(once); });
 }
 
 }  // namespace wumble

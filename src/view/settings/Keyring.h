@@ -2,18 +2,18 @@
 #pragma once
 // The operating system's per-user secret store (the Secret Service on Linux,
 // Keychain on macOS, Credential Manager on Windows) through QtKeychain, with
-// every call bounded in time.
+// every call answered within a bounded time.
 //
-// QtKeychain's jobs are asynchronous. Each call here runs a local event loop
-// until its job finishes or a guard timer fires: a keyring that waits for the
-// user to unlock it would otherwise block the caller for ever. The local loop
-// holds back user input, so no click can re-enter the caller meanwhile.
+// Every call returns at once; its answer comes on the main thread, never
+// before the call has returned. A guard timer answers "unavailable" when the
+// job has not finished in time (a keyring waiting for the user to unlock it
+// may never finish); the job goes on, and its real result comes later
+// through the call's late answer.
 //
-// A job that outlives its wait is left to finish on its own: its backend may
-// still call back into it, so it must not be deleted. QtKeychain runs jobs one
-// after another, so while such a job is outstanding every later job queues
-// behind it; later calls then start their job (keeping the order of writes)
-// but do not wait for it.
+// QtKeychain runs jobs one after another, so while a job has outlived its
+// guard every later job queues behind it: such a later call is answered
+// "unavailable" at once (it would only wait out its guard too), and its job
+// still runs once the keyring answers, keeping the order of writes.
 
 #include <QObject>
 #include <QString>
@@ -41,48 +41,57 @@ public:
 
     static constexpr int DEFAULT_TIMEOUT_MS = 2000;
 
-    // The answer to a call that returned Unavailable because its job had not
-    // finished (a keyring waiting to be unlocked, or one queued behind such
-    // a job): called on the main thread when the job finishes, while this
-    // Keyring lives.
-    using LateAnswer = std::function<void(const ReadResult&)>;
+    // A call's answer: the job's result, or Unavailable once the guard time
+    // has passed without one.
+    using Answer = std::function<void(const ReadResult&)>;
+    // The result of a job whose call was answered Unavailable before the job
+    // finished. Both are called on the main thread while this Keyring lives.
+    using LateAnswer = Answer;
 
     explicit Keyring(QString service, int timeoutMs = DEFAULT_TIMEOUT_MS);
     ~Keyring();
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
 
-    // With `wait` false the call returns Unavailable at once and the answer
-    // comes through `late`, as for a job that outlived its wait.
-    ReadResult read(const QString& key, LateAnswer late = {}, bool wait = true);
-    Status write(const QString& key, const QString& value, LateAnswer late = {});
+    void read(const QString& key, Answer answer, LateAnswer late = {});
+    void write(const QString& key, const QString& value, Answer answer, LateAnswer late = {});
     // Removing a key that holds nothing is Ok.
-    Status remove(const QString& key, LateAnswer late = {});
+    void remove(const QString& key, Answer answer, LateAnswer late = {});
 
-    // Whether the keyring answered the latest call (late answers count) and
-    // nothing is still waiting for it. True before the first call.
-    bool usable() const { return usable_; }
+    // Whether the keyring answered the latest job (late answers count) and
+    // no job has outlived its guard unanswered. True before the first call.
+    bool usable() const { return usable_ && overdue_ == 0; }
 
-    // While held, a job that is not waited for is not started: asking the
-    // keyring loads its backend (libsecret, GIO, their threads), which a
-    // program on its way to its first picture can leave for later. Such jobs
-    // start on release(), in the order they were made; a later waited call
-    // queues behind them as behind a slow job. A call that waits, with
-    // nothing held before it, still runs at once.
+    // Calls `done` once every job started so far has finished, or once the
+    // guard time has passed, whichever comes first: at once when none is
+    // outstanding. Jobs still held are started first. For the end of a run,
+    // so that what the keyring stored is known before the program ends.
+    void finish(std::function<void()> done);
+
+    // While held, jobs are not started: asking the keyring loads its backend
+    // (libsecret, GIO, their threads), which a program on its way to its
+    // first picture can leave for later. They start on release(), in the
+    // order they were made; their guard runs from then.
     void hold();
     void release();
 
 private:
-    Status run(QKeychain::Job* job, QString* readValue, LateAnswer late, bool wait = true);
+    struct Pending;
+    void run(QKeychain::Job* job, Answer answer, LateAnswer late);
+    void start(QKeychain::Job* job, const std::shared_ptr<Pending>& pending);
+    void jobEnded();
 
-    QObject context_;  // owns the connections to jobs that may answer late
+    QObject context_;  // owns the connections and guards of running jobs
     QString service_;
     int timeoutMs_;
-    quint64 issued_ = 0;   // jobs started so far; the latest one's number
+    quint64 issued_ = 0;   // jobs made so far; the latest one's number
     int outstanding_ = 0;  // jobs started and not finished yet
+    int overdue_ = 0;      // of those, the ones whose guard has answered
     bool usable_ = true;
     bool held_ = false;
-    std::vector<QKeychain::Job*> heldJobs_;  // made while held, not started yet
+    // Made while held, not started yet.
+    std::vector<std::pair<QKeychain::Job*, std::shared_ptr<Pending>>> heldJobs_;
+    std::vector<std::function<void()>> idleWaiters_;  // finish() callers
 };
 
 }  // namespace wumble

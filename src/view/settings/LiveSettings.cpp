@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <memory>
+
 namespace wumble {
 
 QStringList parsePhrases(const std::optional<QString>& stored)
@@ -32,50 +34,80 @@ QString phrasesJson(const QStringList& phrases)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(phrases)).toJson(QJsonDocument::Compact));
 }
 
-namespace {
-void load(SettingsStore& store, ViewState& s, bool wait)
+void loadSettings(SettingsStore& store, ViewState& s)
 {
     const std::optional<QString> phrases = store.read(KEY_PHRASES);
     const std::optional<QString> catName = store.read(KEY_CAT_NAME);
-    const std::optional<QString> icsUrl = wait ? store.read(KEY_ICS_URL) : store.readSoon(KEY_ICS_URL);
+    const std::optional<QString> icsUrl = store.read(KEY_ICS_URL);
     const std::optional<QString> smartOff = store.read(KEY_SMART_OFF);
 
     s.PHRASES = parsePhrases(phrases);
     // Taken as stored: not trimmed, not shortened.
-    s.CAT_NAME = catName && !catName->isEmpty() ? *catName : QStringLiteral("wumble");
+    s.CAT_NAME = catName && !catName->isEmpty() ? *catName : DEFAULT_CAT_NAME.toString();
     s.ICS_URL = icsUrl.value_or(QString());
     s.SMART_ON = smartOff != QStringLiteral("1");
 }
+
+namespace {
+
+// Gathers the answers of several writes and removals into one: `done` hears,
+// once the last has answered, whether all of them were stored.
+class Gather {
+public:
+    explicit Gather(SettingsStore::Stored done)
+        : state_(std::make_shared<State>())
+    {
+        state_->done = std::move(done);
+    }
+    // The answer of one more part.
+    SettingsStore::Stored part()
+    {
+        ++state_->waiting;
+        return [state = state_](bool stored) { state->answer(stored); };
+    }
+    // Every part has been asked for.
+    void close() { state_->answer(true); }
+
+private:
+    struct State {
+        int waiting = 1;  // the parts, and close()
+        bool stored = true;
+        SettingsStore::Stored done;
+        void answer(bool partStored)
+        {
+            stored = stored && partStored;
+            if (--waiting == 0 && done)
+                done(stored);
+        }
+    };
+    std::shared_ptr<State> state_;
+};
+
 }  // namespace
 
-void loadSettings(SettingsStore& store, ViewState& s)
+void saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
+                  const std::optional<QString>& icsUrl, bool smartOn, SettingsStore::Stored done)
 {
-    load(store, s, true);
-}
-
-void loadSettingsSoon(SettingsStore& store, ViewState& s)
-{
-    load(store, s, false);
-}
-
-bool saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
-                  const std::optional<QString>& icsUrl, bool smartOn)
-{
-    bool ok = store.write(KEY_PHRASES, phrasesJson(phrases));
-    ok = store.write(KEY_CAT_NAME, catName) && ok;
+    Gather all(std::move(done));
+    store.write(KEY_PHRASES, phrasesJson(phrases), all.part());
+    store.write(KEY_CAT_NAME, catName, all.part());
     if (icsUrl)
-        ok = store.write(KEY_ICS_URL, *icsUrl) && ok;
-    ok = (smartOn ? store.remove(KEY_SMART_OFF) : store.write(KEY_SMART_OFF, QStringLiteral("1"))) && ok;
-    return ok;
+        store.write(KEY_ICS_URL, *icsUrl, all.part());
+    if (smartOn)
+        store.remove(KEY_SMART_OFF, all.part());
+    else
+        store.write(KEY_SMART_OFF, QStringLiteral("1"), all.part());
+    all.close();
 }
 
-bool resetSettings(SettingsStore& store)
+void resetSettings(SettingsStore& store, SettingsStore::Stored done)
 {
-    bool ok = store.remove(KEY_PHRASES);
-    ok = store.remove(KEY_CAT_NAME) && ok;
-    ok = store.remove(KEY_ICS_URL) && ok;
-    ok = store.remove(KEY_SMART_OFF) && ok;
-    return ok;
+    Gather all(std::move(done));
+    store.remove(KEY_PHRASES, all.part());
+    store.remove(KEY_CAT_NAME, all.part());
+    store.remove(KEY_ICS_URL, all.part());
+    store.remove(KEY_SMART_OFF, all.part());
+    all.close();
 }
 
 }  // namespace wumble

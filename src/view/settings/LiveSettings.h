@@ -21,24 +21,24 @@ inline constexpr QLatin1String KEY_ICS_URL{"icsUrl"};
 inline constexpr QLatin1String KEY_SMART_OFF{"smartOff"};
 
 // The start-up read: "phrases", "catName", "icsUrl", "smartOff", in that
-// order, into PHRASES, CAT_NAME, ICS_URL and SMART_ON.
+// order, into PHRASES, CAT_NAME, ICS_URL and SMART_ON. It does not wait for
+// the keyring: a calendar URL it has not given yet comes through the store's
+// late values.
 void loadSettings(SettingsStore& store, ViewState& s);
-// The same at start-up: the calendar URL is not waited for when the keyring
-// is slow to answer; it comes through the store's late values instead.
-void loadSettingsSoon(SettingsStore& store, ViewState& s);
 
 // Save: writes all four keys, changed or not: "phrases" as a compact JSON
 // array, "catName", "icsUrl" (also when empty), and "smartOff" as "1" when
 // smart lines are off or removed when they are on. The caller passes the
 // values it has made live; no `icsUrl` leaves that key as it is stored (one
-// the store could not read, and the user did not change). Returns false if
-// any key could not be stored (the others are still written).
-bool saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
-                  const std::optional<QString>& icsUrl, bool smartOn);
+// the store could not read, and the user did not change). `done` hears
+// whether every key was stored, once the last has answered (the others are
+// written whatever one of them does).
+void saveSettings(SettingsStore& store, const QStringList& phrases, const QString& catName,
+                  const std::optional<QString>& icsUrl, bool smartOn, SettingsStore::Stored done = {});
 
 // Reset: removes the four keys, so the next start uses the defaults. Day
-// facts stay. Returns false if any key could not be removed.
-bool resetSettings(SettingsStore& store);
+// facts stay. `done` hears whether every key was removed.
+void resetSettings(SettingsStore& store, SettingsStore::Stored done = {});
 
 // The voice lines a stored "phrases" value stands for: the non-empty strings
 // of a JSON array, in order; DEFAULT_PHRASES when the value is absent, not a

@@ -13,15 +13,18 @@ namespace wumble {
 
 class SettingsStore {
 public:
+    // Whether a write or removal was stored. Called once on the main thread:
+    // for a plain key before the call returns, for a secret once the keyring
+    // has answered or its guard has given up on it.
+    using Stored = std::function<void(bool stored)>;
+
     virtual ~SettingsStore() = default;
+    // Never waits: a secret the keyring has not given yet reads as what is
+    // at hand (a plain-text copy, or nothing), knows(key) is false, and the
+    // keyring's answer comes later through onLateValue.
     virtual std::optional<QString> read(const QString& key) = 0;
-    // Like read(), without waiting for a slow place (the keyring): a value
-    // not at hand yet comes later through onLateValue, and knows(key) is
-    // false until then.
-    virtual std::optional<QString> readSoon(const QString& key) { return read(key); }
-    // Returns false when the value could not be stored.
-    virtual bool write(const QString& key, const QString& value) = 0;
-    virtual bool remove(const QString& key) = 0;
+    virtual void write(const QString& key, const QString& value, Stored done = {}) = 0;
+    virtual void remove(const QString& key, Stored done = {}) = 0;
     // Whether a secret written now ("icsUrl") is remembered after this run.
     // False when the system's keyring cannot be used: the secret is then kept
     // for this run only, never written in the clear.
@@ -36,16 +39,26 @@ public:
         return true;
     }
 
-    // While held, readSoon() leaves the slow place (the keyring) alone: what
-    // it would ask there is asked on release(), and the answer comes as a
-    // late value, as it does for a slow answer. The program holds its store
-    // until its first picture is on the screen. Both may be called again.
+    // While held, the slow place (the keyring) is left alone: what is asked
+    // of it is asked on release(), and answered from then. The program holds
+    // its store until its first picture is on the screen. Both may be called
+    // again.
     virtual void hold() {}
     virtual void release() {}
 
-    // A stored value that could not be read in time and came in later. The
-    // store calls `changed` with the key and its value (absent: none) on the
-    // main thread while `context` lives; one listener at a time.
+    // Calls `done` once what was asked of the slow place has been answered,
+    // or once its guard time has passed, whichever comes first; at once when
+    // nothing is outstanding. For the end of a run: a write the keyring
+    // confirms meanwhile is known as stored before the program ends.
+    virtual void finish(std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
+
+    // A stored value that the slow place gave after it was read. The store
+    // calls `changed` with the key and its value (absent: none) on the main
+    // thread while `context` lives; one listener at a time.
     using LateValue = std::function<void(const QString& key, const std::optional<QString>& value)>;
     virtual void onLateValue(QObject* context, LateValue changed)
     {
@@ -64,15 +77,17 @@ public:
             return std::nullopt;
         return *it;
     }
-    bool write(const QString& key, const QString& value) override
+    void write(const QString& key, const QString& value, Stored done = {}) override
     {
         values.insert(key, value);
-        return true;
+        if (done)
+            done(true);
     }
-    bool remove(const QString& key) override
+    void remove(const QString& key, Stored done = {}) override
     {
         values.remove(key);
-        return true;
+        if (done)
+            done(true);
     }
     bool secretsPersist() const override { return persistSecrets; }
 

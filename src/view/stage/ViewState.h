@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -48,6 +49,9 @@ struct Gaze {
 };
 
 struct BodyCache;
+
+// The cat's name while none is set (nothing stored, or a blank name saved).
+inline constexpr QStringView DEFAULT_CAT_NAME = u"wumble";
 
 struct ViewState {
     // Stage

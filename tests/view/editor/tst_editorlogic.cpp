@@ -27,21 +27,39 @@ public:
             return std::nullopt;
         return inner.read(key);
     }
-    bool write(const QString& key, const QString& value) override
+    void write(const QString& key, const QString& value, Stored done) override
     {
-        if (refuse)
-            return false;
-        if (key == QLatin1String("icsUrl"))
-            unread = false;
-        return inner.write(key, value);
+        if (!refuse) {
+            if (key == QLatin1String("icsUrl"))
+                unread = false;
+            inner.write(key, value);
+        }
+        answer(std::move(done));
     }
-    bool remove(const QString& key) override
+    void remove(const QString& key, Stored done) override
     {
-        if (refuse)
-            return false;
-        if (key == QLatin1String("icsUrl"))
-            unread = false;
-        return inner.remove(key);
+        if (!refuse) {
+            if (key == QLatin1String("icsUrl"))
+                unread = false;
+            inner.remove(key);
+        }
+        answer(std::move(done));
+    }
+    // The answer to a write or removal: at once, or kept for answerWrites().
+    void answer(Stored done)
+    {
+        if (!done)
+            return;
+        if (slow)
+            answers.push_back([done, stored = !refuse] { done(stored); });
+        else
+            done(!refuse);
+    }
+    void answerWrites()
+    {
+        const auto pending = std::exchange(answers, {});
+        for (const auto& a : pending)
+            a();
     }
     bool knows(const QString& key) const override { return key != QLatin1String("icsUrl") || !unread; }
     void onLateValue(QObject* context, LateValue changed) override
@@ -60,6 +78,8 @@ public:
     MemoryStore inner;
     bool refuse = false;
     bool unread = false;
+    bool slow = false;  // writes and removals answer on answerWrites()
+    std::vector<std::function<void()>> answers;
     QPointer<QObject> lateContext;
     LateValue late;
 };
@@ -237,7 +257,7 @@ private slots:
         TroubledCore c;
         c.store.refuse = true;
         bool hidden = false;
-        QVERIFY(!c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, [&] { hidden = true; }));
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, [&] { hidden = true; });
         QVERIFY(hidden);
         QCOMPARE(c.s().CAT_NAME, QStringLiteral("felix"));
         QCOMPARE(c.s().PHRASES, QStringList{"purr"});
@@ -245,7 +265,7 @@ private slots:
         QVERIFY(!NOT_STORED_LINE.contains(u"https"));
 
         c.store.refuse = false;
-        QVERIFY(c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {}));
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {});
         QCOMPARE(c.bubbles.last(), QStringLiteral("purr"));
     }
 
@@ -255,12 +275,45 @@ private slots:
     {
         TroubledCore c;
         c.store.refuse = true;
-        QVERIFY(!c.core->resetEdits({}));
+        c.core->resetEdits({});
         QCOMPARE(c.s().CAT_NAME, QStringLiteral("wumble"));
         QCOMPARE(c.bubbles, QStringList{"above panel: " + NOT_STORED_LINE.toString()});
         c.store.refuse = false;
-        QVERIFY(c.core->resetEdits({}));
+        c.core->resetEdits({});
         QCOMPARE(c.bubbles.size(), 1);
+    }
+
+    // What the cat says follows the store's answer, not the call; a save or
+    // reset made before that answer reaches the store only after it, and
+    // their answers are said in the order the user acted.
+    void storeAnswersAreFollowedInTurn()
+    {
+        TroubledCore c;
+        c.store.slow = true;
+        c.core->saveEdits({"purr", "felix", "https://c/x.ics", true}, {});
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("felix"));  // live at once
+        QCOMPARE(c.bubbles, QStringList{});
+        QCOMPARE(c.store.answers.size(), size_t(4));
+
+        c.core->saveEdits({"purr", "tom", "https://c/x.ics", true}, {});
+        c.core->resetEdits({});
+        QCOMPARE(c.s().CAT_NAME, QStringLiteral("wumble"));
+        QCOMPARE(c.store.inner.values.value("catName"), QStringLiteral("felix"));  // the others wait
+        QCOMPARE(c.store.answers.size(), size_t(4));
+
+        c.store.refuse = true;  // the second save's writes fail
+        c.store.answerWrites();
+        // A line of those the cat has now: the reset's defaults.
+        QCOMPARE(c.bubbles.size(), 1);
+        QVERIFY(DEFAULT_PHRASES().contains(c.bubbles[0]));
+        QCOMPARE(c.store.answers.size(), size_t(4));
+        c.store.refuse = false;  // the reset goes through
+        c.store.answerWrites();
+        QCOMPARE(c.bubbles.last(), NOT_STORED_LINE.toString());
+        c.store.answerWrites();
+        QCOMPARE(c.bubbles.size(), 2);  // a reset that was stored says nothing
+        QCOMPARE(c.store.inner.values.value("catName", "absent"), QStringLiteral("absent"));
+        QVERIFY(c.store.answers.empty());
     }
 
     // An address that is not https is stored as typed; the cat says that
@@ -268,7 +321,7 @@ private slots:
     void nonHttpsCalendarIsStoredAndNamed()
     {
         TroubledCore c;
-        QVERIFY(c.core->saveEdits({"purr", "tom", " http://c/x.ics ", true}, {}));
+        c.core->saveEdits({"purr", "tom", " http://c/x.ics ", true}, {});
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("http://c/x.ics"));
         QCOMPARE(c.bubbles, QStringList{HTTPS_ONLY_LINE.toString()});
         QVERIFY(!calendarUrlReadable(u"HTTPS://c/x.ics"));
@@ -284,7 +337,7 @@ private slots:
         QCOMPARE(c.s().ICS_URL, QString());
         EditorFields f = fieldsFromLive(c.s());
         f.name = "felix";
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
         QCOMPARE(c.store.inner.values.value("catName"), QStringLiteral("felix"));
 
@@ -295,7 +348,7 @@ private slots:
         QCOMPARE(c.bridge.urls().mid(fetches), QStringList{"https://c/x.ics"});
 
         // A field filled before the answer and left alone keeps the late URL.
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.s().ICS_URL, QStringLiteral("https://c/x.ics"));
         QCOMPARE(c.store.inner.values.value("icsUrl"), QStringLiteral("https://c/x.ics"));
     }
@@ -307,7 +360,7 @@ private slots:
         EditorFields f = fieldsFromLive(c.s());
         f.icsUrl = "";
         f.icsUrlEdited = true;
-        QVERIFY(c.core->saveEdits(f, {}));
+        c.core->saveEdits(f, {});
         QCOMPARE(c.store.inner.values.value("icsUrl", "absent"), QString());
         QCOMPARE(c.s().ICS_URL, QString());
     }

@@ -24,6 +24,7 @@
 #include "view/settings/DeviceStore.h"
 #include "view/settings/LiveSettings.h"
 #include "view/speech/Phrases.h"
+#include "view/speech/SpeechBubble.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -41,6 +42,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/types.h>
@@ -48,6 +50,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 using namespace wumble;
 using namespace wumble::test;
@@ -81,15 +85,21 @@ public:
         log << QStringLiteral("read ") + key;
         return inner.read(key);
     }
-    bool write(const QString& key, const QString& value) override
+    void write(const QString& key, const QString& value, Stored done) override
     {
         log << QStringLiteral("write ") + key + QLatin1Char('=') + value;
-        return !refused.contains(key) && inner.write(key, value);
+        if (!refused.contains(key))
+            inner.write(key, value);
+        if (done)
+            done(!refused.contains(key));
     }
-    bool remove(const QString& key) override
+    void remove(const QString& key, Stored done) override
     {
         log << QStringLiteral("remove ") + key;
-        return !refused.contains(key) && inner.remove(key);
+        if (!refused.contains(key))
+            inner.remove(key);
+        if (done)
+            done(!refused.contains(key));
     }
 
     MemoryStore inner;
@@ -130,11 +140,85 @@ struct SettingsDir {
     QString ini() const { return dir.path() + QStringLiteral("/wumble/settings.ini"); }
 };
 
+// Waits until the store has finished with the keyring (or given up on it).
+void finished(SettingsStore& store)
+{
+    bool done = false;
+    store.finish([&done] { done = true; });
+    if (!QTest::qWaitFor([&done] { return done; }, 60000))
+        qWarning("no answer within a minute");
+}
+
+// The start-up read, then what it reads once the keyring has answered (or
+// its guard has given up on it).
 ViewState loaded(SettingsStore& store)
 {
     ViewState s;
     loadSettings(store, s);
+    finished(store);
+    loadSettings(store, s);
     return s;
+}
+
+std::optional<QString> settledRead(SettingsStore& store, const QString& key)
+{
+    store.read(key);
+    finished(store);
+    return store.read(key);
+}
+
+// Waits for a call's answer: whether it was stored.
+bool answered(const std::function<void(SettingsStore::Stored)>& call)
+{
+    std::optional<bool> stored;
+    call([&stored](bool ok) { stored = ok; });
+    if (!QTest::qWaitFor([&stored] { return stored.has_value(); }, 60000))
+        qWarning("no answer within a minute");
+    return stored.value_or(false);
+}
+
+bool written(SettingsStore& store, const QString& key, const QString& value)
+{
+    return answered([&](SettingsStore::Stored done) { store.write(key, value, std::move(done)); });
+}
+
+bool removed(SettingsStore& store, const QString& key)
+{
+    return answered([&](SettingsStore::Stored done) { store.remove(key, std::move(done)); });
+}
+
+bool saved(SettingsStore& store, const QStringList& phrases, const QString& catName,
+           const std::optional<QString>& icsUrl, bool smartOn)
+{
+    return answered([&](SettingsStore::Stored done) {
+        saveSettings(store, phrases, catName, icsUrl, smartOn, std::move(done));
+    });
+}
+
+bool wasReset(SettingsStore& store)
+{
+    return answered([&](SettingsStore::Stored done) { resetSettings(store, std::move(done)); });
+}
+
+// The keyring itself, past the store, and its answer.
+Keyring::ReadResult fromKeyring(const std::function<void(Keyring&, Keyring::Answer)>& call)
+{
+    Keyring keyring(QStringLiteral("wumble"));
+    std::optional<Keyring::ReadResult> result;
+    call(keyring, [&result](const Keyring::ReadResult& r) { result = r; });
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 60000))
+        qWarning("no answer within a minute");
+    return result.value_or(Keyring::ReadResult{});
+}
+
+Keyring::Status keyringRemove(const QString& key)
+{
+    return fromKeyring([&](Keyring& k, Keyring::Answer a) { k.remove(key, std::move(a)); }).status;
+}
+
+Keyring::ReadResult keyringRead(const QString& key)
+{
+    return fromKeyring([&](Keyring& k, Keyring::Answer a) { k.read(key, std::move(a)); });
 }
 
 }  // namespace
@@ -205,7 +289,8 @@ private slots:
     void startUpReadsEachKeyOnceInOrder()
     {
         RecordingStore store;
-        loaded(store);
+        ViewState s;
+        loadSettings(store, s);
         QCOMPARE(store.log, (QStringList{"read phrases", "read catName", "read icsUrl", "read smartOff"}));
     }
 
@@ -213,14 +298,14 @@ private slots:
     {
         RecordingStore store;
         const QStringList lines{"hi, you", "say \"mew\"", QString::fromUtf8("café")};
-        QVERIFY(saveSettings(store, lines, "Tom", "", false));
+        QVERIFY(saved(store, lines, "Tom", "", false));
         QCOMPARE(store.log, (QStringList{QString::fromUtf8("write phrases=[\"hi, you\",\"say \\\"mew\\\"\",\"café\"]"),
                                          "write catName=Tom", "write icsUrl=", "write smartOff=1"}));
         // An empty URL is stored, not removed.
         QCOMPARE(store.inner.read("icsUrl"), std::optional<QString>(QString("")));
 
         store.log.clear();
-        QVERIFY(saveSettings(store, lines, "Tom", "https://c.example/x.ics", true));
+        QVERIFY(saved(store, lines, "Tom", "https://c.example/x.ics", true));
         QCOMPARE(store.log.last(), QStringLiteral("remove smartOff"));
 
         const ViewState s = loaded(store);
@@ -234,7 +319,7 @@ private slots:
     {
         RecordingStore store;
         store.refused << "icsUrl";
-        QVERIFY(!saveSettings(store, {"a"}, "Tom", "https://c.example/x.ics", false));
+        QVERIFY(!saved(store, {"a"}, "Tom", "https://c.example/x.ics", false));
         QCOMPARE(store.inner.read("catName"), std::optional<QString>("Tom"));
         QCOMPARE(store.inner.read("smartOff"), std::optional<QString>("1"));
     }
@@ -243,9 +328,9 @@ private slots:
     {
         RecordingStore store;
         store.inner.values.insert("fact-3-7", "on this day in 1876: a telephone");
-        QVERIFY(saveSettings(store, {"a"}, "Tom", "https://c.example/x.ics", false));
+        QVERIFY(saved(store, {"a"}, "Tom", "https://c.example/x.ics", false));
         store.log.clear();
-        QVERIFY(resetSettings(store));
+        QVERIFY(wasReset(store));
         QCOMPARE(store.log, (QStringList{"remove phrases", "remove catName", "remove icsUrl", "remove smartOff"}));
         QCOMPARE(store.inner.values.keys(), QStringList{"fact-3-7"});
         const ViewState s = loaded(store);
@@ -290,7 +375,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write(key, value));
+            QVERIFY(written(store, key, value));
             QCOMPARE(store.read(key), std::optional<QString>(value));
         }
         // Qt caches a parsed file for the whole process: a copy under a new
@@ -312,7 +397,7 @@ private slots:
         {
             DeviceStore store(d.ini());
             for (const QString& k : keys)
-                QVERIFY(store.write(k, QStringLiteral("value of ") + k));
+                QVERIFY(written(store, k, QStringLiteral("value of ") + k));
         }
         const QString copy = d.dir.path() + QStringLiteral("/copy.ini");
         QVERIFY(QFile::copy(d.ini(), copy));
@@ -326,12 +411,12 @@ private slots:
         SettingsDir d;
         DeviceStore store(d.ini());
         QCOMPARE(store.read("catName"), std::nullopt);
-        QVERIFY(store.remove("catName"));
+        QVERIFY(removed(store, "catName"));
         QVERIFY2(!QFile::exists(d.ini()), "reading and removing absent keys creates no file");
-        QVERIFY(store.write("catName", "Tom"));
-        QVERIFY(store.write("catName", "Felix"));
+        QVERIFY(written(store, "catName", "Tom"));
+        QVERIFY(written(store, "catName", "Felix"));
         QCOMPARE(store.read("catName"), std::optional<QString>("Felix"));
-        QVERIFY(store.remove("catName"));
+        QVERIFY(removed(store, "catName"));
         QCOMPARE(store.read("catName"), std::nullopt);
         QVERIFY(!fileBytes(d.ini()).contains("Felix"));
     }
@@ -364,9 +449,9 @@ private slots:
         // The settings folder's place is taken by a plain file.
         writeFileBytes(d.dir.path() + QStringLiteral("/wumble"), "not a folder");
         DeviceStore store(d.ini());
-        QVERIFY(!store.write("catName", "Tom"));
-        QVERIFY(!saveSettings(store, {"a"}, "Tom", "", false));
-        QVERIFY(store.remove("catName"));  // nothing there to remove
+        QVERIFY(!written(store, "catName", "Tom"));
+        QVERIFY(!saved(store, {"a"}, "Tom", "", false));
+        QVERIFY(removed(store, "catName"));  // nothing there to remove
     }
 
     void resetKeepsDayFactsAcrossARestart()
@@ -374,9 +459,9 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("fact-3-7", "on this day in 1876: a telephone"));
-            QVERIFY(saveSettings(store, {"a"}, "Tom", "", false));
-            QVERIFY(resetSettings(store));
+            QVERIFY(written(store, "fact-3-7", "on this day in 1876: a telephone"));
+            QVERIFY(saved(store, {"a"}, "Tom", "", false));
+            QVERIFY(wasReset(store));
         }
         DeviceStore restarted(d.ini());
         const ViewState s = loaded(restarted);
@@ -406,7 +491,7 @@ class TstKeyringStore : public QObject {
     Q_OBJECT
 private slots:
     // The keyring outlives each test's settings folder: start from nothing.
-    void init() { QCOMPARE(Keyring(QStringLiteral("wumble")).remove("icsUrl"), Keyring::Status::Ok); }
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
 
     void firstStartWithAnEmptyStore()
     {
@@ -427,7 +512,7 @@ private slots:
         {
             DeviceStore store(d.ini());
             loaded(store);
-            QVERIFY(saveSettings(store, {"mew, mew", "purr"}, "Tom", SECRET_URL, false));
+            QVERIFY(saved(store, {"mew, mew", "purr"}, "Tom", SECRET_URL, false));
             QVERIFY(store.secretsPersist());
         }
         DeviceStore restarted(d.ini());
@@ -440,9 +525,9 @@ private slots:
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
 
         // Saved again with no calendar: the empty URL is stored, not removed.
-        QVERIFY(saveSettings(restarted, s.PHRASES, s.CAT_NAME, "", s.SMART_ON));
+        QVERIFY(saved(restarted, s.PHRASES, s.CAT_NAME, "", s.SMART_ON));
         DeviceStore again(d.ini());
-        QCOMPARE(again.read("icsUrl"), std::optional<QString>(QString("")));
+        QCOMPARE(settledRead(again, "icsUrl"), std::optional<QString>(QString("")));
     }
 
     void plainTextUrlIsReadThenMovedIntoTheKeyring()
@@ -454,7 +539,7 @@ private slots:
             DeviceStore store(d.ini());
             const ViewState s = loaded(store);
             QCOMPARE(s.ICS_URL, legacy);
-            QVERIFY(saveSettings(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
+            QVERIFY(saved(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
         }
         QCOMPARE(filesContaining(QDir::homePath(), legacy.toUtf8()), QStringList());
         QVERIFY(fileBytes(d.ini()).contains("catName=Tom"));
@@ -467,11 +552,11 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("icsUrl", SECRET_URL));
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
         }
         writeFileBytes(d.ini(), "[General]\nicsUrl=https://stale.example/x.ics\n");
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::optional<QString>(SECRET_URL));
     }
 
     void resetRemovesTheUrlFromTheKeyring()
@@ -479,12 +564,12 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"a"}, "Tom", SECRET_URL, true));
-            QVERIFY(resetSettings(store));
-            QCOMPARE(store.read("icsUrl"), std::nullopt);
+            QVERIFY(saved(store, {"a"}, "Tom", SECRET_URL, true));
+            QVERIFY(wasReset(store));
+            QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
         }
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::nullopt);
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
         QCOMPARE(loaded(restarted).ICS_URL, QString());
     }
 
@@ -497,7 +582,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), 60 * 60 * 1000);
         FakeTime time;
@@ -525,7 +610,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini());
         store.hold();
@@ -552,7 +637,7 @@ class TstLateKeyring : public QObject {
     static constexpr int GUARD_MS = 300;
 
 private slots:
-    void init() { QCOMPARE(Keyring(QStringLiteral("wumble")).remove("icsUrl"), Keyring::Status::Ok); }
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
 
     // A save of the name while the URL is unread leaves the stored URL; the
     // late answer becomes the live URL, fills the next opening of the
@@ -562,7 +647,7 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
         FakeTime time;
@@ -594,6 +679,30 @@ private slots:
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
     }
 
+    // A reset the keyring does not confirm: once its guard has given up,
+    // the still open panel notes that the calendar URL is not remembered,
+    // and the cat says the reset was not stored.
+    void unconfirmedResetIsNotedInThePanel()
+    {
+        SettingsDir d;
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;
+        PetView view(time, rng, store, &bridge);
+        view.show();
+        QTRY_VERIFY(view.core().started());
+        QTRY_VERIFY(store.knows("icsUrl"));
+        EditorPanel* panel = view.panel();
+        panel->toggle(fieldsFromLive(view.core().state()));
+        QCOMPARE(panel->calBox()->toolTip(), QString());
+        PausedKeyring paused;
+        QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
+        QTRY_VERIFY2(panel->calBox()->toolTip().contains("not remembered"), qPrintable(panel->calBox()->toolTip()));
+        QCOMPARE(view.bubble()->text(), NOT_STORED_LINE.toString());
+        QVERIFY(panel->isVisible());
+    }
+
     // The user clears the URL while the keyring does not answer: the late
     // read does not bring it back, and the removal lands once it answers.
     void clearedWhileUnansweredStaysCleared()
@@ -601,20 +710,147 @@ private slots:
         SettingsDir d;
         {
             DeviceStore store(d.ini());
-            QVERIFY(store.write("icsUrl", SECRET_URL));
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
         }
         DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
         {
             PausedKeyring paused;
             QCOMPARE(loaded(store).ICS_URL, QString());
-            QVERIFY(!store.remove("icsUrl"));
+            QVERIFY(!removed(store, "icsUrl"));
         }
         QTRY_VERIFY(store.secretsPersist());
-        QCOMPARE(store.read("icsUrl"), std::nullopt);
-        QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+        QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
+        QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
         DeviceStore restarted(d.ini());
-        QCOMPARE(restarted.read("icsUrl"), std::nullopt);
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
         QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The window's own work goes on however long the keyring takes to answer a
+// start-up that removes an outdated entry, a save of a new URL, or a reset:
+// the first picture, the tick and the carry sampler run in every case, and
+// the call that asked the keyring returns before the keyring answers. The
+// keyring's answer times are given against a guard of one second (twice as
+// fast as the program's two).
+
+class TstKeyringTiming : public QObject {
+    Q_OBJECT
+    static constexpr int GUARD_MS = 1000;
+    static constexpr int NEVER = -1;
+
+    // Stops the keyring daemon until resume(), a timer or the end of the scope.
+    struct StoppedKeyring {
+        explicit StoppedKeyring(int ms)
+        {
+            if (ms == 0)
+                return;
+            ::kill(pid_t(daemonPid), SIGSTOP);
+            stopped = true;
+            if (ms != NEVER)
+                QTimer::singleShot(ms, Qt::PreciseTimer, &timers, [this] { resume(); });
+        }
+        ~StoppedKeyring() { resume(); }
+        void resume()
+        {
+            if (stopped)
+                ::kill(pid_t(daemonPid), SIGCONT);
+            stopped = false;
+        }
+        bool stopped = false;
+        QObject timers;
+    };
+
+    // The tick advances, and a move of the window by another program lifts
+    // the cat.
+    static void viewRuns(PetView& view)
+    {
+        const qint64 tick = view.core().state().tick;
+        QTRY_VERIFY_WITH_TIMEOUT(view.core().state().tick > tick, 5000);
+        QVERIFY(!view.core().state().carried);
+        view.move(view.pos() + QPoint(12, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(view.core().state().carried, 5000);
+    }
+
+private slots:
+    void init() { QCOMPARE(keyringRemove("icsUrl"), Keyring::Status::Ok); }
+
+    void keyringTimes_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("answerMs");
+        for (const char* step : {"start-up", "save", "reset"}) {
+            for (const auto& [name, ms] : {std::pair{"immediate", 0}, std::pair{"a quarter guard", 250},
+                                           std::pair{"just inside the guard", 950},
+                                           std::pair{"just past the guard", 1050}, std::pair{"never", NEVER}})
+                QTest::addRow("%s, keyring %s", step, name) << QString::fromLatin1(step) << ms;
+        }
+    }
+
+    void keyringTimes()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, answerMs);
+        SettingsDir d;
+        if (step == QLatin1String("start-up")) {
+            // A keyring write this run could not confirm: the start removes
+            // the entry.
+            writeFileBytes(d.ini(), "[General]\nkeyringOutdated-icsUrl=1\n");
+        } else {
+            DeviceStore store(d.ini());
+            QVERIFY(written(store, "icsUrl", SECRET_URL));
+        }
+        DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+        FakeTime time;
+        ScriptedRandom rng;
+        FakeBridge bridge;  // never answers: no test reaches the network
+        PetView view(time, rng, store, &bridge, nullptr, PetView::Overlays::AtPrepare);
+        std::optional<StoppedKeyring> stopped;
+        if (step == QLatin1String("start-up")) {
+            // As the program starts: the store held until the first picture,
+            // the window shown, then the start-up made while it is mapped.
+            store.hold();
+            connect(&view, &PetView::firstFramePainted, &view, [&store] { store.release(); }, Qt::QueuedConnection);
+            stopped.emplace(answerMs);
+            view.show();
+            view.prepare();
+            // Nothing here waited for the keyring.
+            QCOMPARE(stopped->stopped, answerMs != 0);
+            QVERIFY(view.core().started());
+            QVERIFY(view.core().drawCount() > 0);
+        } else {
+            view.show();
+            view.prepare();
+            QTRY_VERIFY(store.knows("icsUrl"));
+            EditorPanel* panel = view.panel();
+            panel->toggle(fieldsFromLive(view.core().state()));
+            QVERIFY(panel->isVisible());
+            const QString said = view.bubble()->text();
+            stopped.emplace(answerMs);
+            if (step == QLatin1String("save")) {
+                panel->calBox()->setText(SECRET_URL + QStringLiteral("?new"));
+                QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
+                QCOMPARE(stopped->stopped, answerMs != 0);
+                // Said once the keyring has answered, or its guard for it:
+                // a keyring that never answers is not taken as one that
+                // stored the URL.
+                if (answerMs != 0)
+                    QCOMPARE(view.bubble()->text(), said);
+                QTRY_VERIFY_WITH_TIMEOUT(view.bubble()->text() != said, 5000);
+                if (answerMs == NEVER)
+                    QCOMPARE(view.bubble()->text(), NOT_STORED_LINE.toString());
+                else if (answerMs < GUARD_MS / 2)
+                    QVERIFY(view.core().state().PHRASES.contains(view.bubble()->text()));
+            } else {
+                QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
+                QCOMPARE(stopped->stopped, answerMs != 0);
+                QCOMPARE(view.core().state().ICS_URL, QString());
+            }
+        }
+        viewRuns(view);
+        stopped.reset();
+        finished(store);
     }
 };
 
@@ -635,17 +871,17 @@ private slots:
         const ViewState s = loaded(store);
         switch (step_) {
         case 1:
-            QVERIFY(saveSettings(store, {"mew"}, "Tom", SECRET_URL, true));
+            QVERIFY(saved(store, {"mew"}, "Tom", SECRET_URL, true));
             break;
         case 2:
             QCOMPARE(s.CAT_NAME, QStringLiteral("Tom"));
-            QVERIFY(!resetSettings(store));  // reported: the keyring could not be reached
-            QCOMPARE(store.read("icsUrl"), std::nullopt);
+            QVERIFY(!wasReset(store));  // reported: the keyring could not be reached
+            QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
             break;
         case 3:
             QCOMPARE(s.ICS_URL, QString());
             QCOMPARE(s.CAT_NAME, QStringLiteral("wumble"));
-            QCOMPARE(Keyring(QStringLiteral("wumble")).read("icsUrl").status, Keyring::Status::NotFound);
+            QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
             QCOMPARE(QSettings(ini, QSettings::IniFormat).allKeys(), QStringList());
             break;
         }
@@ -701,9 +937,9 @@ private slots:
         {
             DeviceStore store(d.ini());
             loaded(store);
-            QVERIFY(!saveSettings(store, {"mew"}, "Tom", SECRET_URL, false));
+            QVERIFY(!saved(store, {"mew"}, "Tom", SECRET_URL, false));
             QVERIFY(!store.secretsPersist());
-            QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+            QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         }
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
         DeviceStore restarted(d.ini());
@@ -723,8 +959,8 @@ private slots:
         DeviceStore store(d.ini());
         const ViewState s = loaded(store);
         QCOMPARE(s.ICS_URL, SECRET_URL);
-        QVERIFY(!saveSettings(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
-        QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QVERIFY(!saved(store, s.PHRASES, s.CAT_NAME, s.ICS_URL, s.SMART_ON));
+        QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
     }
 
@@ -758,13 +994,13 @@ private slots:
         QVERIFY(!store.secretsPersist());
 
         t.restart();
-        QVERIFY(!saveSettings(store, s.PHRASES, s.CAT_NAME, SECRET_URL, s.SMART_ON));
+        QVERIFY(!saved(store, s.PHRASES, s.CAT_NAME, SECRET_URL, s.SMART_ON));
         qInfo("save behind the unanswered read: %lld ms", qint64(t.elapsed()));
-        QCOMPARE(store.read("icsUrl"), std::optional<QString>(SECRET_URL));
+        QCOMPARE(settledRead(store, "icsUrl"), std::optional<QString>(SECRET_URL));
         QVERIFY(!store.secretsPersist());
         QCOMPARE(filesContaining(QDir::homePath(), SECRET_URL.toUtf8()), QStringList());
-        QVERIFY(resetSettings(store) == false);
-        QCOMPARE(store.read("icsUrl"), std::nullopt);
+        QVERIFY(wasReset(store) == false);
+        QCOMPARE(settledRead(store, "icsUrl"), std::nullopt);
     }
 
     void plainTextUrlIsStillRead()
@@ -928,10 +1164,12 @@ int main(int argc, char** argv)
         TstSettingsFile file;
         TstKeyringStore keyring;
         TstLateKeyring late;
+        TstKeyringTiming timing;
         status |= QTest::qExec(&live, argc, argv);
         status |= QTest::qExec(&file, argc, argv);
         status |= QTest::qExec(&keyring, argc, argv);
         status |= QTest::qExec(&late, argc, argv);
+        status |= QTest::qExec(&timing, argc, argv);
     } else if (mode == "nobus") {
         TstNoKeyring none;
         status |= QTest::qExec(&none, argc, argv);
