@@ -15,6 +15,7 @@ namespace {
 
 constexpr Color GLYPH = C("rgba(255,255,255,.6)");
 const QString TIMES = QStringLiteral("\u00d7");
+const QString QUIT = QStringLiteral("quit");
 
 }  // namespace
 
@@ -23,7 +24,9 @@ CloseGlyph::CloseGlyph(QWidget* view)
 {
     setObjectName(QStringLiteral("close"));
     setFont(monoFont(14, true));
-    setToolTip(QStringLiteral("quit"));
+    setToolTip(QUIT);
+    setAccessibleName(QUIT);
+    setAccessibleDescription(QStringLiteral("closes wumble"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     const QSize s = sizeHint();

@@ -16,6 +16,22 @@ constexpr double COLUMN_RADIUS = 4;
 constexpr int UI_L_LEFT = 4;
 constexpr int UI_R_RIGHT = 316;
 
+// What a swatch of the field chooses, for a screen reader.
+QString fieldDescription(LookField f)
+{
+    switch (f) {
+    case LookField::Design:
+        return QStringLiteral("cat design");
+    case LookField::Cat:
+        return QStringLiteral("fur colour");
+    case LookField::Bg:
+        return QStringLiteral("scene");
+    case LookField::Weather:
+        return QStringLiteral("weather");
+    }
+    return {};
+}
+
 QString fieldId(LookField f)
 {
     switch (f) {
@@ -40,6 +56,8 @@ FaceButton::FaceButton(QSize outer, QImage face, const QString& tooltip, QWidget
 {
     setFixedSize(outer_);
     setToolTip(tooltip);
+    // A screen reader says the button by the name its tooltip shows.
+    setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -100,6 +118,7 @@ ToolColumns::ToolColumns(QWidget* view)
     : QObject(view)
 {
     left_ = new ToolColumn(QStringLiteral("uiL"), view);
+    left_->setAccessibleName(QStringLiteral("cat design and fur"));
     addSwatches(left_, LookField::Design);
     left_->addSpacer();
     addSwatches(left_, LookField::Cat);
@@ -107,11 +126,13 @@ ToolColumns::ToolColumns(QWidget* view)
     editor_ = new FaceButton(EDITOR_BUTTON_SIZE, editorButtonFace(), QString::fromLatin1(EDITOR_BUTTON_TOOLTIP),
                              left_);
     editor_->setObjectName(QStringLiteral("editorButton"));
+    editor_->setAccessibleDescription(QStringLiteral("opens or closes the voice-line editor"));
     connect(editor_, &QAbstractButton::clicked, this, &ToolColumns::editorClicked);
     left_->addButton(editor_);
     left_->place(COLUMN_TOP, UI_L_LEFT, false);
 
     right_ = new ToolColumn(QStringLiteral("uiR"), view);
+    right_->setAccessibleName(QStringLiteral("scene and weather"));
     addSwatches(right_, LookField::Bg);
     right_->addSpacer();
     addSwatches(right_, LookField::Weather);
@@ -140,6 +161,7 @@ void ToolColumns::addSwatches(ToolColumn* column, LookField field)
     for (const SwatchSpec& s : specs) {
         auto* b = new FaceButton(QSize(SWATCH_SIZE, SWATCH_SIZE), s.face, s.tooltip, column);
         b->setObjectName(fieldId(s.field) + QString::number(s.index));
+        b->setAccessibleDescription(fieldDescription(s.field));
         const LookField f = s.field;
         const int i = s.index;
         connect(b, &QAbstractButton::clicked, this, [this, f, i] { emit swatchClicked(f, i); });
