@@ -16,7 +16,7 @@ Run with /usr/bin/python3 (Debian's python3-pyatspi). Commands:
   gone LINE LIMIT           waits up to LIMIT seconds until no object holds LINE
   listen SECONDS            prints every event the program sends for SECONDS,
                             one per line; "ready" once listening
-  press NAME                presses the showing button named NAME
+  focused                   the name of the object that has the keyboard focus
 
 The program is found on the desktop by its application name, "wumble".
 """
@@ -149,18 +149,12 @@ def main(argv):
         GLib.idle_add(lambda: print("ready", flush=True) and False)
         pyatspi.Registry.start()
         return 0
-    if cmd == "press":
-        name = argv[2]
+    if cmd == "focused":
         app = find_app()
-        for _, obj in walk(app):
-            if obj.getRoleName() == "push button" and obj.name == name and showing(obj):
-                action = obj.queryAction()
-                for i in range(action.nActions):
-                    if action.getName(i) == "Press":
-                        action.doAction(i)
-                        return 0
-        print("no showing button named %r" % name)
-        return 1
+        names = [o.name for _, o in walk(app)
+                 if o.getRoleName() in CONTROLS and o.getState().contains(pyatspi.STATE_FOCUSED)]
+        print("\n".join(names))
+        return 0 if names else 1
     sys.exit(__doc__)
 
 

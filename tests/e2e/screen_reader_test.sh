@@ -4,7 +4,8 @@
 # the window says it is the pet; every control has a name, with the editor
 # closed and open; what the cat says is readable while it shows and gone
 # once it hides; the calendar URL typed into its masked field is read nowhere,
-# neither in the tree nor in the events the program sends.
+# neither in the tree nor in the events the program sends; Tab in the editor
+# goes round its controls by name and Escape closes it.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
@@ -138,6 +139,24 @@ refilled=$(awk -F'\t' -v n="${#URL}" '$1 ~ /^object:text-changed:insert/ && $5 ~
 [ "$refilled" -ge 1 ] || fail "opening again did not fill the masked field with the stored URL"
 grep -F -e "$URL" -e "private-$$" reopened.txt events.txt && fail "the stored calendar URL is readable on the bus"
 [ -z "$(leaks events.txt)" ] || { leaks events.txt >&2; fail "the masked field's events carry the stored URL"; }
+
+# The keyboard in the open editor, as a screen reader hears it: Tab goes
+# round every control by its name, and Escape closes the editor.
+xdotool windowactivate --sync "$WIN"
+heard=()
+for _ in $(seq 8); do
+  xdotool key Tab
+  sleep 0.2
+  heard+=("$($READER focused)")
+done
+expected=(name "google calendar secret ics url (optional)" "how to get this" "smart lines (time, facts, reminders)"
+  "voice lines (one per line)" reset save name)
+[ "$(printf '%s|' "${heard[@]}")" = "$(printf '%s|' "${expected[@]}")" ] \
+  || fail "Tab in the editor went through: $(printf '[%s] ' "${heard[@]}")"
+xdotool key Escape
+sleep 0.3
+$READER dump >escaped.txt
+editor_showing escaped.txt && fail "Escape did not close the editor"
 
 e2e_close
 e2e_wait_exit 5
