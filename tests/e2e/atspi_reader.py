@@ -4,8 +4,8 @@
 Run with /usr/bin/python3 (Debian's python3-pyatspi). Commands:
 
   dump                      every object, one per line: path, role, states,
-                            name, description, text, value (all as Python
-                            literals, tab-separated)
+                            name, description, text, value, attributes (all
+                            as Python literals, tab-separated)
   unnamed                   the controls (buttons, fields, checkboxes) that
                             show and have no name; exits 1 if there are any
   said LINE TAPFILE LIMIT   waits for an object whose name or text holds
