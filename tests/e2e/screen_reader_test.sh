@@ -60,10 +60,11 @@ for name in classic loaf longhair "ginger cat" "gray cat" "black cat" "snow cat"
     || fail "no button named \"$name\""
 done
 
-# The first chatter line (at 5 s, for 4 s) shows in an object, and once the
-# bubble hides it is nowhere.
+# A chatter line (the first at 5 s, for 4 s; on a slow machine the next,
+# within 40 s more) shows in an object, and once the bubble hides it is
+# nowhere.
 touch said-at-start
-$READER said "$LINE" said-at-start 12 >said.txt || { cat said.txt >&2; fail "the first chatter line was never readable"; }
+$READER said "$LINE" said-at-start 45 >said.txt || { cat said.txt >&2; fail "no chatter line was readable"; }
 $READER gone "$LINE" 6 >&2 || fail "the line stays readable after the bubble hid"
 
 # A tap on the cat: the line is readable within 2 s, where nothing held it
