@@ -4,6 +4,7 @@
 #include "view/controls/ColumnLayout.h"
 #include "view/controls/Swatches.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -50,7 +51,7 @@ QString fieldId(LookField f)
 }  // namespace
 
 FaceButton::FaceButton(QSize outer, QImage face, const QString& tooltip, QWidget* parent)
-    : QAbstractButton(parent)
+    : KeyButton(parent)
     , outer_(outer)
     , face_(std::move(face))
 {
@@ -65,7 +66,7 @@ void FaceButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QColor border = toQColor(SWATCH_BORDER_COLOR);
+    const QColor border = keyboardFocus() ? QColor(QLatin1String(KEY_FOCUS_COLOR)) : toQColor(SWATCH_BORDER_COLOR);
     const int w = width();
     const int h = height();
     const int b = SWATCH_BORDER;
@@ -91,6 +92,15 @@ void ToolColumn::addButton(FaceButton* b)
 void ToolColumn::addSpacer()
 {
     items_.append(nullptr);
+}
+
+QList<KeyButton*> ToolColumn::buttons() const
+{
+    QList<KeyButton*> out;
+    for (QWidget* w : items_)
+        if (w)
+            out.append(static_cast<FaceButton*>(w));
+    return out;
 }
 
 void ToolColumn::place(int top, int x, bool anchorRight)
@@ -138,7 +148,12 @@ ToolColumns::ToolColumns(QWidget* view)
     addSwatches(right_, LookField::Weather);
     right_->place(COLUMN_TOP, UI_R_RIGHT, true);
 
-    setShown(false);
+    for (KeyButton* b : buttons())
+        connect(b, &KeyButton::keyboardFocusChanged, this, &ToolColumns::refresh);
+    // The window coming back gives the focus back to the button that held
+    // it only if that button shows.
+    view->window()->installEventFilter(this);
+    refresh();
 }
 
 void ToolColumns::addSwatches(ToolColumn* column, LookField field)
@@ -178,10 +193,42 @@ FaceButton* ToolColumns::swatch(LookField field, int index) const
     return nullptr;
 }
 
-void ToolColumns::setShown(bool shown)
+QList<KeyButton*> ToolColumns::buttons() const
 {
+    return left_->buttons() + right_->buttons();
+}
+
+void ToolColumns::setHovered(bool hovered)
+{
+    hovered_ = hovered;
+    refresh();
+}
+
+void ToolColumns::refresh()
+{
+    bool keyboard = false;
+    for (KeyButton* b : buttons()) {
+        // From one of the buttons to another: the columns stay as they are
+        // until the one the focus comes to has heard of it.
+        if (b->focusArriving())
+            return;
+        keyboard = keyboard || b->keyboardFocus();
+    }
+    const bool shown = hovered_ || keyboard;
     left_->setVisible(shown);
     right_->setVisible(shown);
+}
+
+bool ToolColumns::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        auto* held = qobject_cast<KeyButton*>(static_cast<QWidget*>(watched)->focusWidget());
+        if (held && held->focusedByKeyboard() && buttons().contains(held)) {
+            left_->show();
+            right_->show();
+        }
+    }
+    return false;
 }
 
 }  // namespace wumble
