@@ -224,13 +224,7 @@ bool PetView::focusNextPrevChild(bool next)
         return panel_->moveFocus(next);
     if (!tools_)
         return QWidget::focusNextPrevChild(next);
-    // A button hidden with its column while it held the focus (the pointer
-    // left after a click on it): the focus goes back to the view.
     QWidget* focus = focusWidget();
-    if (focus && focus != this && !focus->isVisible()) {
-        setFocus(Qt::OtherFocusReason);
-        return true;
-    }
     // The view, then each swatch and the editor button (hidden columns show
     // while one of theirs holds the focus), then the close glyph, round and
     // round.

@@ -4,8 +4,9 @@
 # the window says it is the pet; every control has a name, with the editor
 # closed and open; what the cat says is readable while it shows and gone
 # once it hides; the calendar URL typed into its masked field is read nowhere,
-# neither in the tree nor in the events the program sends; Tab in the editor
-# goes round its controls by name and Escape closes it.
+# neither in the tree nor in the events the program sends; Tab with the
+# editor closed reaches every control by name, and in the editor goes round
+# its controls by name, and Escape closes it.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
@@ -59,6 +60,28 @@ for name in classic loaf longhair "ginger cat" "gray cat" "black cat" "snow cat"
   awk -F'\t' -v role="'push button'" '$2 == role {print $4}' closed.txt | grep -qxF "'$name'" \
     || fail "no button named \"$name\""
 done
+
+# The keyboard with the editor closed and the pointer away, as a screen
+# reader hears it: Tab goes through every swatch, the editor button and the
+# close glyph by name, and back to the window. The columns show while one of
+# their buttons holds the focus and hide once it has left them.
+shows() { $READER dump | awk -F'\t' -v n="'$1'" '$4 == n && $3 ~ /showing/ {found = 1} END {exit !found}'; }
+xdotool mousemove --sync $((WX + 400)) $((WY + 120))
+xdotool windowactivate --sync "$WIN"
+sleep 0.3
+shows classic && fail "the columns show with the pointer away before any key"
+heard=()
+for _ in $(seq 17); do
+  xdotool key Tab
+  sleep 0.2
+  heard+=("$($READER focused)")
+  [ "${heard[-1]}" = classic ] && { shows classic || fail "the columns do not show while a swatch has the focus"; }
+  [ "${heard[-1]}" = quit ] && { shows classic && fail "the columns stay once the focus has left them"; }
+done
+expected=(classic loaf longhair "ginger cat" "gray cat" "black cat" "snow cat" "edit voice lines" room night meadow
+  sunny cloudy rainy sunshower quit "")
+[ "$(printf '%s|' "${heard[@]}")" = "$(printf '%s|' "${expected[@]}")" ] \
+  || fail "Tab with the editor closed went through: $(printf '[%s] ' "${heard[@]}")"
 
 # A chatter line (the first at 5 s, for 4 s; on a slow machine the next,
 # within 40 s more) shows in an object, and once the bubble hides it is

@@ -126,6 +126,7 @@ void ToolColumn::paintEvent(QPaintEvent*)
 
 ToolColumns::ToolColumns(QWidget* view)
     : QObject(view)
+    , view_(view)
 {
     left_ = new ToolColumn(QStringLiteral("uiL"), view);
     left_->setAccessibleName(QStringLiteral("cat design and fur"));
@@ -215,6 +216,14 @@ void ToolColumns::refresh()
         keyboard = keyboard || b->keyboardFocus();
     }
     const bool shown = hovered_ || keyboard;
+    if (!shown) {
+        // A button the focus came to by a click hands it back to the view
+        // as the columns hide: no hidden button keeps it, and the window
+        // made active again does not pass it on to the next control.
+        auto* held = qobject_cast<KeyButton*>(view_->window()->focusWidget());
+        if (held && buttons().contains(held) && !held->focusedByKeyboard())
+            view_->setFocus(Qt::OtherFocusReason);
+    }
     left_->setVisible(shown);
     right_->setVisible(shown);
 }

@@ -58,7 +58,8 @@ private:
 class ToolColumns : public QObject {
     Q_OBJECT
 public:
-    // Builds both columns as children of `view`, hidden.
+    // Builds both columns as children of `view`, hidden. The view takes the
+    // focus back from a button that hides with them.
     explicit ToolColumns(QWidget* view);
 
     ToolColumn* left() const { return left_; }
@@ -82,6 +83,7 @@ private:
     void refresh();
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+    QWidget* view_;
     ToolColumn* left_ = nullptr;
     ToolColumn* right_ = nullptr;
     bool hovered_ = false;

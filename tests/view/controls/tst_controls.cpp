@@ -434,7 +434,8 @@ private slots:
         ViewRig rig;
         PetView& v = rig.open();
         const QImage untouched = rig.grab();
-        v.setFocus(Qt::OtherFocusReason);
+        // The window made active gives the focus to the view, not to the
+        // first control that takes it.
         QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
         QStringList got;
         for (qsizetype i = 0; i < want.size(); ++i) {
@@ -500,6 +501,16 @@ private slots:
         rig.leave();
         QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
         QCOMPARE(rig.grab(), outside);
+        // So too when the window is not active as the pointer leaves: made
+        // active again, it gives the focus to the view, not to a control.
+        QWidget other;
+        other.show();
+        rig.enter();
+        QTest::mouseClick(room, Qt::LeftButton);
+        QApplication::setActiveWindow(&other);
+        rig.leave();
+        QApplication::setActiveWindow(&v);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
 
         // Tab to the first swatch; the pointer comes and goes: they stay.
         pressKey(v, Qt::Key_Tab, "\t");
@@ -527,8 +538,6 @@ private slots:
 
         // Another window takes the keyboard: the columns go, and come back
         // with the focus.
-        QWidget other;
-        other.show();
         QApplication::setActiveWindow(&other);
         QCOMPARE(v.tools()->left()->isVisible(), false);
         QApplication::setActiveWindow(&v);
