@@ -14,6 +14,7 @@ PACKAGES=(
   # run and test
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
+  at-spi2-core python3-pyatspi  # the accessibility bus and a screen reader's view of it
   gdb strace openssl python3 appstream desktop-file-utils dpkg-dev file
   lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks
   tzdata  # fixed time zones in the calendar tests

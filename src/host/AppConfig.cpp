@@ -26,6 +26,10 @@ AppConfig buildAppConfig()
     WindowConfig w;
     w.label = QStringLiteral("main");
     w.title = c.productName;
+    w.accessibleName = c.productName + QStringLiteral(", a desktop pet cat");
+    w.accessibleDescription = QStringLiteral(
+        "a pixel-art cat that talks now and then. tap the cat to hear it, press b to change the scene; "
+        "the editor button at the foot of the left column edits its name and voice lines.");
     w.clientSize = QSizeF(320.0, 240.0);
     c.windows.push_back(w);
     c.icon = catIcon(32);

@@ -16,6 +16,9 @@ namespace wumble {
 struct WindowConfig {
     QString label;  // "main"
     QString title;
+    // What a screen reader says of the window.
+    QString accessibleName;
+    QString accessibleDescription;
     QSizeF clientSize;  // logical pixels
     bool resizable = false;
     bool decorations = false;

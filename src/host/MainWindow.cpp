@@ -20,6 +20,8 @@ void setUpWindow(QWidget& w, const WindowConfig& c, const QImage& icon)
     w.setWindowFlags(flags);
     w.setObjectName(c.label);
     w.setWindowTitle(c.title);
+    w.setAccessibleName(c.accessibleName);
+    w.setAccessibleDescription(c.accessibleDescription);
     w.setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     // A fixed size sets the minimum and the maximum to it, which tells the
     // window manager the user may not resize the window.

@@ -9,7 +9,8 @@ class QWidget;
 namespace wumble {
 
 // Gives `w` the attributes of `c`: frame, shadow, stacking, taskbar button,
-// title, icon, size (fixed unless resizable), focus and file drops.
+// title, what a screen reader says of it, icon, size (fixed unless
+// resizable), focus and file drops.
 void setUpWindow(QWidget& w, const WindowConfig& c, const QImage& icon);
 
 // Shows `w` if `c` says it is shown at creation, and gives it the focus if

@@ -18,6 +18,8 @@
 #include <QRegion>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace wumble {
 
 PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent,
@@ -61,6 +63,10 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
     store_ = &store;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // The view holds its window's focus from the start: when the window is
+    // activated the focus goes back to it, not to the first control that
+    // shows.
+    setFocus(Qt::OtherFocusReason);
     if (overlays == Overlays::WithView)
         installControls();
 
@@ -128,7 +134,7 @@ void PetView::installControls()
 
     // The columns and the strip's dots follow the pointer in and out.
     hover_ = new HoverWatch(this, [this](bool inside) {
-        tools_->setShown(inside);
+        tools_->setHovered(inside);
         drag_->setHover(inside);
     });
 
@@ -214,7 +220,20 @@ bool PetView::focusNextPrevChild(bool next)
     // swatch or button it covers.
     if (panel_ && panel_->isVisible())
         return panel_->moveFocus(next);
-    return QWidget::focusNextPrevChild(next);
+    if (!tools_)
+        return QWidget::focusNextPrevChild(next);
+    QWidget* focus = focusWidget();
+    // The view, then each swatch and the editor button (hidden columns show
+    // while one of theirs holds the focus), then the close glyph, round and
+    // round.
+    QList<QWidget*> order{this};
+    for (KeyButton* b : tools_->buttons())
+        order.append(b);
+    order.append(close_);
+    const qsizetype at = std::max<qsizetype>(order.indexOf(focus), 0);
+    const qsizetype to = (at + (next ? 1 : order.size() - 1)) % order.size();
+    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void PetView::paintEvent(QPaintEvent* e)

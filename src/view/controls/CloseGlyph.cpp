@@ -15,17 +15,20 @@ namespace {
 
 constexpr Color GLYPH = C("rgba(255,255,255,.6)");
 const QString TIMES = QStringLiteral("\u00d7");
+const QString QUIT = QStringLiteral("quit");
 
 }  // namespace
 
 CloseGlyph::CloseGlyph(QWidget* view)
-    : QAbstractButton(view)
+    : KeyButton(view)
 {
     setObjectName(QStringLiteral("close"));
     setFont(monoFont(14, true));
-    setToolTip(QStringLiteral("quit"));
+    setToolTip(QUIT);
+    setAccessibleName(QUIT);
+    setAccessibleDescription(QStringLiteral("closes wumble"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     const QSize s = sizeHint();
     setGeometry(RIGHT - s.width(), TOP, s.width(), s.height());
     connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
@@ -42,7 +45,7 @@ void CloseGlyph::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(font());
-    p.setPen(toQColor(GLYPH));
+    p.setPen(keyboardFocus() ? QColor(QLatin1String(KEY_FOCUS_COLOR)) : toQColor(GLYPH));
     p.drawText(QPointF(0, QFontMetricsF(font()).ascent()), TIMES);
 }
 

@@ -23,6 +23,8 @@ DragStrip::DragStrip(QWidget* view)
     : QWidget(view)
 {
     setObjectName(QStringLiteral("drag"));
+    setAccessibleName(QStringLiteral("drag strip"));
+    setAccessibleDescription(QStringLiteral("drag it to move the window"));
     setGeometry(0, 0, Surface::W, HEIGHT);
     setFont(monoFont(10, true));
     setFocusPolicy(Qt::NoFocus);

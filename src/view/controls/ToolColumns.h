@@ -2,11 +2,12 @@
 #pragma once
 // The two tool columns: `uiL` with the design swatches, the fur swatches and
 // the editor button; `uiR` with the scene and weather swatches. They show
-// only while the pointer is in the window (the owner calls setShown).
+// while the pointer is in the window (the owner calls setHovered), and while
+// one of their buttons holds the keyboard focus.
 
+#include "view/controls/KeyButton.h"
 #include "view/controls/Looks.h"
 
-#include <QAbstractButton>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -17,7 +18,8 @@ namespace wumble {
 // A swatch or the editor button: a 2-pixel light border around a face image
 // that fills the interior pixel for pixel (scaled by nearest neighbour when
 // the window is scaled). Transparent face pixels show what lies behind.
-class FaceButton : public QAbstractButton {
+// While it holds the keyboard focus its border takes the focus colour.
+class FaceButton : public KeyButton {
     Q_OBJECT
 public:
     FaceButton(QSize outer, QImage face, const QString& tooltip, QWidget* parent);
@@ -40,6 +42,8 @@ public:
     ToolColumn(const QString& id, QWidget* parent);
     void addButton(FaceButton* b);
     void addSpacer();
+    // Its buttons, top to bottom.
+    QList<KeyButton*> buttons() const;
     // Places the column with its top edge at `top` and its left (or right)
     // edge at `x`, and its items inside it.
     void place(int top, int x, bool anchorRight);
@@ -54,15 +58,19 @@ private:
 class ToolColumns : public QObject {
     Q_OBJECT
 public:
-    // Builds both columns as children of `view`, hidden.
+    // Builds both columns as children of `view`, hidden. The view takes the
+    // focus back from a button that hides with them.
     explicit ToolColumns(QWidget* view);
 
     ToolColumn* left() const { return left_; }
     ToolColumn* right() const { return right_; }
     FaceButton* swatch(LookField field, int index) const;
     FaceButton* editorButton() const { return editor_; }
+    // Every button, `uiL`'s top to bottom and then `uiR`'s.
+    QList<KeyButton*> buttons() const;
 
-    void setShown(bool shown);
+    // Whether the pointer is in the window.
+    void setHovered(bool hovered);
 
 signals:
     void swatchClicked(wumble::LookField field, int index);
@@ -70,9 +78,15 @@ signals:
 
 private:
     void addSwatches(ToolColumn* column, LookField field);
+    // Shows the columns while the pointer is in the window or the keyboard
+    // holds the focus in them, and hides them otherwise.
+    void refresh();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
+    QWidget* view_;
     ToolColumn* left_ = nullptr;
     ToolColumn* right_ = nullptr;
+    bool hovered_ = false;
     FaceButton* editor_ = nullptr;
     struct Entry {
         LookField field;

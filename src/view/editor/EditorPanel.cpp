@@ -2,6 +2,7 @@
 #include "view/editor/EditorPanel.h"
 
 #include "view/controls/Swatches.h"
+#include "view/editor/SecretFieldEvents.h"
 #include "view/stage/Fonts.h"
 #include "view/stage/Text.h"
 
@@ -45,6 +46,8 @@ const QString HELP_TEXT = QStringLiteral(
     "google calendar \u2192 settings \u2192 your calendar \u2192 \"secret address in ical format\" \u2192 "
     "paste the url here. treat it like a password: it grants read access to that calendar. it is "
     "stored only on this device.");
+const QString CAL_PLACEHOLDER = QStringLiteral("google calendar secret ics url (optional)");
+const QString CAL_HELP_TIP = QStringLiteral("how to get this");
 
 // QLineEdit keeps 1 pixel above and below its text and 2 left and right of
 // its own; the padding here makes up the rest of 2 and 4.
@@ -295,6 +298,7 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     setFixedSize(PANEL_BOX.size());
     setFont(monoFont(11));
     setStyleSheet(STYLE);
+    setAccessibleName(QStringLiteral("voice-line editor"));
 
     // The rows fill the content box. When they need more height than it has
     // (the help note is taller than what the voice lines can give up), the
@@ -335,8 +339,13 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(ROW_GAP);
-    nameRow->addWidget(label(QStringLiteral("name"), body));
+    QLabel* nameLabel = label(QStringLiteral("name"), body);
+    nameRow->addWidget(nameLabel);
     nameBox_ = lineField(QStringLiteral("nameBox"), body);
+    // A label's buddy takes the label's text as its name on the
+    // accessibility bus, and the two are tied as label and labelled.
+    nameLabel->setBuddy(nameBox_);
+    nameBox_->setAccessibleDescription(QStringLiteral("the cat's name"));
     nameBox_->setMaxLength(NAME_LIMIT);
     nameBox_->setValidator(new WholeCharacters(nameBox_));
     nameRow->addWidget(nameBox_, 1);
@@ -344,19 +353,27 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
 
     auto* calRow = new QHBoxLayout;
     calRow->setSpacing(ROW_GAP);
-    calRow->addWidget(label(QStringLiteral("cal"), body));
+    QLabel* calLabel = label(QStringLiteral("cal"), body);
+    calRow->addWidget(calLabel);
     calBox_ = lineField(QStringLiteral("calBox"), body);
+    calLabel->setBuddy(calBox_);
     calBox_->setEchoMode(QLineEdit::Password);
-    calBox_->setPlaceholderText(QStringLiteral("google calendar secret ics url (optional)"));
+    keepMaskedFieldsOffTheBus();
+    calBox_->setPlaceholderText(CAL_PLACEHOLDER);
+    // "cal" alone does not say what the field is; the placeholder does.
+    calBox_->setAccessibleName(CAL_PLACEHOLDER);
     updateCalendarTip();
     calRow->addWidget(calBox_, 1);
     calHelpBtn_ = button(QStringLiteral("calHelpBtn"), QStringLiteral("?"), body);
-    calHelpBtn_->setToolTip(QStringLiteral("how to get this"));
+    calHelpBtn_->setToolTip(CAL_HELP_TIP);
+    calHelpBtn_->setAccessibleName(CAL_HELP_TIP);  // its label "?" says nothing when heard
+    calHelpBtn_->setAccessibleDescription(QStringLiteral("shows or hides how to find the calendar's secret address"));
     calRow->addWidget(calHelpBtn_);
     rows->addLayout(calRow);
 
     calHelp_ = new HelpNote(HELP_TEXT, body);
     calHelp_->setObjectName(QStringLiteral("calHelp"));
+    calHelp_->setAccessibleName(HELP_TEXT);
     calHelp_->hide();
     rows->addWidget(calHelp_);
 
@@ -364,10 +381,12 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     smartBox_->setObjectName(QStringLiteral("smartBox"));
     rows->addWidget(smartBox_);
 
-    rows->addWidget(label(QStringLiteral("voice lines (one per line)"), body));
+    QLabel* linesLabel = label(QStringLiteral("voice lines (one per line)"), body);
+    rows->addWidget(linesLabel);
 
     lines_ = new QPlainTextEdit(body);
     lines_->setObjectName(QStringLiteral("lines"));
+    linesLabel->setBuddy(lines_);
     lines_->setFont(monoFont(11));
     lines_->document()->setDocumentMargin(0);
     lines_->setTabChangesFocus(true);
@@ -382,6 +401,10 @@ EditorPanel::EditorPanel(QWidget* view, std::function<bool()> secretsPersist)
     buttons->addStretch(1);
     resetLines_ = button(QStringLiteral("resetLines"), QStringLiteral("reset"), body);
     saveLines_ = button(QStringLiteral("saveLines"), QStringLiteral("save"), body);
+    resetLines_->setAccessibleDescription(
+        QStringLiteral("puts back the default name, voice lines and smart lines, and forgets the calendar url"));
+    saveLines_->setAccessibleDescription(
+        QStringLiteral("keeps and uses the name, calendar url, smart lines and voice lines as written here"));
     buttons->addWidget(resetLines_);
     buttons->addWidget(saveLines_);
     rows->addLayout(buttons);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "view/speech/SpeechBubble.h"
 
+#include "view/speech/BubbleAccessible.h"
 #include "view/stage/Fonts.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -16,11 +18,14 @@ SpeechBubble::SpeechBubble(QWidget* parent)
     setObjectName(QStringLiteral("bubble"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    BubbleAccessible::install();
     hide();
 }
 
 void SpeechBubble::showText(const QString& text)
 {
+    const QString before = spokenText();
+    const bool wasShown = !isHidden();
     text_ = text;
     layout_ = layoutBubble(text, font_);
     // A bubble taller than the space above its bottom edge starts above the
@@ -28,6 +33,29 @@ void SpeechBubble::showText(const QString& text)
     setGeometry(layout_.bounds());
     update();
     show();
+    // Showing a hidden bubble announces it; a line in place of another, even
+    // the same one, is a new line said.
+    if (wasShown)
+        announce(before);
+}
+
+void SpeechBubble::setVisible(bool visible)
+{
+    const QString before = spokenText();
+    QWidget::setVisible(visible);
+    if (spokenText() != before)
+        announce(before);
+}
+
+void SpeechBubble::announce(const QString& before)
+{
+    // Nobody listens unless accessibility is on: then nothing is built.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleTextUpdateEvent replaced(this, 0, before, spokenText());
+    QAccessible::updateAccessibility(&replaced);
 }
 
 QRegion SpeechBubble::coveredArea() const

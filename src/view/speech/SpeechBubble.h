@@ -18,6 +18,11 @@ public:
     void showText(const QString& text);
 
     QString text() const { return text_; }
+    // What a screen reader reads in the bubble: the shown text while it
+    // shows, nothing while it is hidden.
+    QString spokenText() const { return isHidden() ? QString() : layout_.text; }
+    // Hiding or showing changes what the bubble says.
+    void setVisible(bool visible) override;
     const BubbleLines& lines() const { return layout_; }
 
     // Where the bubble, when shown, hides what is under it completely, in
@@ -28,6 +33,10 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // Tells a screen reader, if one listens, that the bubble said something
+    // new in place of `before`.
+    void announce(const QString& before);
+
     QString text_;
     QFont font_;
     BubbleLines layout_;

@@ -52,6 +52,31 @@ void strip(DragStrip* s, QEvent::Type type, QPointF global, Qt::MouseButton butt
     QApplication::sendEvent(s, &e);
 }
 
+// Where the focus is and whether the columns show, as "<object> shown|hidden"
+// ("view" for the view itself).
+QString focusAndColumns(PetView& v)
+{
+    QWidget* f = QApplication::focusWidget();
+    const QString name = f == &v ? QStringLiteral("view") : f ? f->objectName() : QStringLiteral("nothing");
+    const bool left = v.tools()->left()->isVisible();
+    if (left != v.tools()->right()->isVisible())
+        return name + QStringLiteral(" one column");
+    return name + (left ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+}
+
+// What the buttons choose and open, in one line.
+QString outcome(PetView& v)
+{
+    const auto& s = v.core().state();
+    return QStringLiteral("design %1 cat %2 bg %3 weather %4 panel %5 window %6")
+        .arg(s.design)
+        .arg(s.cat)
+        .arg(s.bg)
+        .arg(s.weather)
+        .arg(v.findChild<EditorPanel*>() && v.findChild<EditorPanel*>()->isVisible() ? "open" : "closed")
+        .arg(v.isVisible() ? "shown" : "closed");
+}
+
 }  // namespace
 
 class TstControls : public QObject {
@@ -377,6 +402,172 @@ private slots:
         QCOMPARE(v.core().state().weather, 1);
         pressKey(v, Qt::Key_B, "b");
         QCOMPARE(v.core().state().bg, 1);
+    }
+
+
+    // With the editor closed, Tab and Shift+Tab go from the view through the
+    // swatches, the editor button and the close glyph, and back to the view.
+    // The columns show while one of their buttons holds the focus, as they do
+    // while the pointer is in the window.
+    void tabReachesEveryControl_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QStringList order;
+        for (const char* f : {"design", "cat"})
+            for (int i = 0; i < (f == QLatin1String("design") ? 3 : 4); ++i)
+                order << QString("%1%2 shown").arg(f).arg(i);
+        order << "editorButton shown";
+        for (const char* f : {"bg", "weather"})
+            for (int i = 0; i < (f == QLatin1String("bg") ? 3 : 4); ++i)
+                order << QString("%1%2 shown").arg(f).arg(i);
+        order << "close hidden" << "view hidden";
+        QTest::addColumn<QStringList>("want");
+        QTest::newRow("Tab") << true << order;
+        QStringList back(order.rbegin() + 1, order.rend());
+        back << "view hidden";
+        QTest::newRow("Shift+Tab") << false << back;
+    }
+    void tabReachesEveryControl()
+    {
+        QFETCH(bool, forward);
+        QFETCH(QStringList, want);
+        ViewRig rig;
+        PetView& v = rig.open();
+        const QImage untouched = rig.grab();
+        // The window made active gives the focus to the view, not to the
+        // first control that takes it.
+        QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
+        QStringList got;
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            if (forward)
+                pressKey(v, Qt::Key_Tab, "\t");
+            else
+                pressKey(v, Qt::Key_Backtab, "", Qt::ShiftModifier);
+            got << focusAndColumns(v);
+        }
+        QCOMPARE(got, want);
+        // Back on the view, the picture is as before the first Tab.
+        QCOMPARE(rig.grab(), untouched);
+    }
+
+    // Space, Return and Enter press the button that holds the focus.
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome");
+        const QString base = "design 0 cat 0 bg 0 weather 0 panel closed window shown";
+        QTest::newRow("Space on a scene") << "bg2" << int(Qt::Key_Space) << QString(base).replace("bg 0", "bg 2");
+        QTest::newRow("Return on a fur") << "cat3" << int(Qt::Key_Return) << QString(base).replace("cat 0", "cat 3");
+        QTest::newRow("Enter on a weather")
+            << "weather3" << int(Qt::Key_Enter) << QString(base).replace("weather 0", "weather 3");
+        QTest::newRow("Return on a design")
+            << "design1" << int(Qt::Key_Return) << QString(base).replace("design 0", "design 1");
+        QTest::newRow("Return on the editor button")
+            << "editorButton" << int(Qt::Key_Return) << QString(base).replace("panel closed", "panel open");
+        QTest::newRow("Space on the close glyph")
+            << "close" << int(Qt::Key_Space) << QString(base).replace("window shown", "window closed");
+        QTest::newRow("Escape does nothing") << "bg2" << int(Qt::Key_Escape) << base;
+    }
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, key);
+        ViewRig rig;
+        PetView& v = rig.open();
+        auto* w = v.findChild<QWidget*>(id);
+        QVERIFY(w);
+        w->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w);
+        const QString text = key == Qt::Key_Space ? " " : key == Qt::Key_Escape ? "\x1b" : "\r";
+        pressKey(v, key, text, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTEST(outcome(v), "outcome");
+    }
+
+    // The keyboard's focus and the pointer share the columns: a click leaves
+    // no focus that keeps them, a key does; key b still steps the scene, and
+    // the window going and coming back hides and shows them.
+    void keyboardFocusAndHover()
+    {
+        ViewRig rig;
+        PetView& v = rig.open();
+        const QImage outside = rig.grab();
+        // A click on a swatch: once the pointer leaves, nothing shows of it.
+        rig.enter();
+        const QImage inside = rig.grab();
+        FaceButton* room = v.tools()->swatch(LookField::Bg, 0);
+        QTest::mouseClick(room, Qt::LeftButton);
+        QCOMPARE(rig.grab(), inside);  // no focus colour after a click
+        rig.leave();
+        QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
+        QCOMPARE(rig.grab(), outside);
+        // So too when the window is not active as the pointer leaves: made
+        // active again, it gives the focus to the view, not to a control.
+        QWidget other;
+        other.show();
+        rig.enter();
+        QTest::mouseClick(room, Qt::LeftButton);
+        QApplication::setActiveWindow(&other);
+        rig.leave();
+        QApplication::setActiveWindow(&v);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
+
+        // Tab to the first swatch; the pointer comes and goes: they stay.
+        pressKey(v, Qt::Key_Tab, "\t");
+        QCOMPARE(focusAndColumns(v), QStringLiteral("design0 shown"));
+        rig.enter();
+        rig.leave();
+        QCOMPARE(focusAndColumns(v), QStringLiteral("design0 shown"));
+        // The focus colour is on the focused swatch's border and nowhere else.
+        FaceButton* design0 = v.tools()->swatch(LookField::Design, 0);
+        const QRect ring = inView(design0, v);
+        rig.enter();  // the strip's dots as in the picture from inside
+        const QImage focused = rig.grab();
+        rig.leave();
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool border = ring.contains(x, y) && !ring.adjusted(2, 2, -2, -2).contains(x, y);
+                if (border)
+                    QCOMPARE(QColor(focused.pixel(x, y)), QColor(KEY_FOCUS_COLOR));
+                else if (focused.pixel(x, y) != inside.pixel(x, y))
+                    QFAIL(qPrintable(QString("pixel %1,%2 changed").arg(x).arg(y)));
+            }
+        pressKey(v, Qt::Key_B, "b");
+        QCOMPARE(v.core().state().bg, 1);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("design0 shown"));
+
+        // Another window takes the keyboard: the columns go, and come back
+        // with the focus.
+        QApplication::setActiveWindow(&other);
+        QCOMPARE(v.tools()->left()->isVisible(), false);
+        QApplication::setActiveWindow(&v);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("design0 shown"));
+
+        // A click on the cat takes the focus away (the view takes it in the
+        // program; here it is given): hidden again.
+        v.setFocus(Qt::MouseFocusReason);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("view hidden"));
+    }
+
+    // The close glyph shows the focus colour while Tab holds it there.
+    void closeGlyphFocusColour()
+    {
+        ViewRig rig;
+        PetView& v = rig.open();
+        const QImage plain = rig.grab();
+        pressKey(v, Qt::Key_Backtab, "", Qt::ShiftModifier);
+        QCOMPARE(focusAndColumns(v), QStringLiteral("close hidden"));
+        const QImage focused = rig.grab();
+        const QRect box = inView(v.closeGlyph(), v);
+        bool coloured = false;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (!box.contains(x, y))
+                    QCOMPARE(focused.pixel(x, y), plain.pixel(x, y));
+                else if (focused.pixel(x, y) != plain.pixel(x, y))
+                    coloured = true;
+            }
+        QVERIFY(coloured);
     }
 
     void hover()

@@ -10,6 +10,7 @@
 #include "view/stage/Color.h"
 #include "view/stage/Fonts.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,6 +100,37 @@ private slots:
         // Presses and moves over the bubble belong to the view.
         QCOMPARE(r.view.childAt(r.bubble().lines().body.center()), nullptr);
         QVERIFY(r.bubble().testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // What a screen reader reads in the bubble, as its name and as its text:
+    // the line while it shows, the next line in its place, nothing once
+    // hidden.
+    void screenReaderReadsTheShownLine()
+    {
+        Rig r;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&r.bubble());
+        QVERIFY(a);
+        QVERIFY(a->textInterface());
+        QCOMPARE(a->role(), QAccessible::Notification);
+        const auto reads = [a](const QString& line) {
+            QCOMPARE(a->text(QAccessible::Name), line);
+            QCOMPARE(a->textInterface()->characterCount(), int(line.size()));
+            QCOMPARE(a->textInterface()->text(0, int(line.size())), line);
+        };
+        reads(QString());
+
+        r.view.core().showBubble(QStringLiteral("mrrp?"), 10000);
+        reads(QStringLiteral("mrrp?"));
+        // As shown: a run of blanks is one space.
+        r.view.core().showBubble(QStringLiteral("the sun spot\n  is mine."), 10000);
+        reads(QStringLiteral("the sun spot is mine."));
+        QCOMPARE(a->textInterface()->text(4, 7), QStringLiteral("sun"));
+
+        r.view.core().showBubble(QStringLiteral("zzz..."), 20);
+        reads(QStringLiteral("zzz..."));
+        QTRY_VERIFY(r.bubble().isHidden());
+        reads(QString());
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("what the cat says"));
     }
 
     void coreShowsAndHidesThroughTheWindow()
