@@ -11,6 +11,7 @@
 #include "view/stage/Surface.h"
 #include "view/stage/ViewState.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 
@@ -126,9 +127,9 @@ private:
     ViewHooks hooks_;
     ViewState s_;
     Surface surface_;
-    // The picture on the surface, and the next one, as lists of fills.
-    PaintList drawn_;
-    PaintList next_;
+    // The picture of the latest redraw as the window was given it: the
+    // next redraw is compared with it to find what changed.
+    QImage shown_;
     std::vector<QRect> changed_;
     bool started_ = false;
     bool starting_ = false;

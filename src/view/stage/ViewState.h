@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -46,8 +45,6 @@ struct Gaze {
     int x = 0, y = 0;  // each -1, 0 or +1
     bool operator==(const Gaze&) const = default;
 };
-
-struct BodyCache;
 
 struct ViewState {
     // Stage
@@ -99,10 +96,9 @@ struct ViewState {
     std::optional<double> lastSX, lastSY;
     qint64 lastMoveAt = 0;
 
-    // The painter's memory: eye boxes by sprite identity, and the cat's body
-    // in its last few poses, written down (kept by the cat painter).
+    // The painter's memory: eye boxes by sprite identity (kept by the cat
+    // painter).
     mutable std::unordered_map<const void*, std::vector<EyeBox>> eyeCache;
-    mutable std::shared_ptr<BodyCache> bodyCache;
 };
 
 }  // namespace wumble
