@@ -71,7 +71,9 @@ public:
     explicit Run(std::uint64_t seed) : rng_(seed), pick_(seed ^ 0x9e3779b97f4a7c15ULL)
     {
         view_ = std::make_unique<PetView>(time_, rng_, store_, &bridge_);
-        view_->setFixedSize(320, 240);
+        // Every fourth seed stretches the picture over a larger window, where
+        // a surface pixel is not a whole number of logical pixels either.
+        view_->setFixedSize(seed % 4 == 0 ? QSize(400, 300) : QSize(320, 240));
         view_->move(100, 100);
         view_->show();
         if (!QTest::qWaitForWindowExposed(view_.get()))
