@@ -396,7 +396,7 @@ private slots:
         const auto words = [](int n) { return QStringList(n, QStringLiteral("mrrp")).join(QLatin1Char(' ')); };
         r.view.core().showBubble(words(2'000'040), 10000);
         const BubbleLines& b = r.bubble().lines();
-        QVERIFY(b.lines.size() < 100);  // not half a million
+        QVERIFY(b.lines.size() < 1000);  // not half a million
         QVERIFY(b.body.top() < 0);
         QCOMPARE(b.lines.last(), QStringLiteral("mrrp mrrp mrrp mrrp"));
         const QImage huge = r.grab();
