@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "view/speech/BubbleLayout.h"
 
-#include "view/stage/Color.h"
+#include "view/stage/Ink.h"
 #include "view/stage/QtColor.h"
 
 #include <QFontMetrics>
@@ -18,8 +18,6 @@ namespace wumble {
 
 namespace {
 
-constexpr Color INK = C("#3a2d26");
-constexpr Color PAPER = C("#fff8ec");
 // How far past its box an antialiased glyph may paint, in pixels.
 constexpr int INK_MARGIN = 2;
 
