@@ -4,15 +4,11 @@
 // source-over onto a premultiplied raster, clipped to the surface; fills at
 // fractional positions cover their edge pixels in proportion to the area they
 // cover. A global alpha multiplies every fill.
-//
-// A surface can also write its fills and texts down instead of painting
-// them, and paint such a list again inside a part of itself only.
 
 #include "view/stage/Color.h"
 
 #include <QFont>
 #include <QImage>
-#include <QRect>
 #include <QString>
 
 namespace wumble {
