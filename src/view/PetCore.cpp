@@ -144,7 +144,12 @@ void PetCore::drawAt(qint64 now)
 {
     // The whole picture every time; then what changed is found pixel by
     // pixel against the last one, which holds whatever the painters do.
-    BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
+    const SceneArgs args{std::clamp(s_.bg, 0, 2), s_.tick, s_.weather};
+    if (!(args == sceneArgs_)) {
+        BACKGROUNDS[std::size_t(args.bg)](scene_, args.tick, args.weather);
+        sceneArgs_ = args;
+    }
+    surface_.copyPixels(scene_);
     paintCat(surface_, s_, now);
     changed_ = takeChanges(surface_.image(), shown_);
     ++drawCount_;

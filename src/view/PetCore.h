@@ -127,6 +127,18 @@ private:
     ViewHooks hooks_;
     ViewState s_;
     Surface surface_;
+    // The scene of the latest redraw and what it was painted for. A scene
+    // painter's picture follows from its arguments alone, so while they stay
+    // the same (the display frames between two ticks) it is copied instead
+    // of painted again.
+    struct SceneArgs {
+        int bg = -1;
+        qint64 tick = 0;
+        int weather = 0;
+        bool operator==(const SceneArgs&) const = default;
+    };
+    Surface scene_;
+    SceneArgs sceneArgs_;
     // The picture of the latest redraw as the window was given it: the
     // next redraw is compared with it to find what changed.
     QImage shown_;

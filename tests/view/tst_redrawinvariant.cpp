@@ -3,7 +3,8 @@
 // shows. Long seeded random runs of ticks, display frames, carries and falls,
 // strokes and taps, bubbles, hover, the editor and scene changes; after every
 // step the window's backing store, device pixel for device pixel, must equal
-// the one a full repaint of the window leaves. CTest runs this at several
+// the one a full repaint of the window leaves, and every redraw's picture
+// must be the one painted afresh from the state. CTest runs this at several
 // scale factors (QT_SCALE_FACTOR), fractional ones among them.
 //
 // WUMBLE_REDRAW_SEED=<n> runs that one seed only (a failure names its seed);
@@ -16,10 +17,12 @@
 #include "bridge/HostBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
+#include "view/cat/CatPainter.h"
 #include "view/controls/ToolColumns.h"
 #include "view/editor/EditorPanel.h"
 #include "view/settings/SettingsStore.h"
 #include "view/speech/SpeechBubble.h"
+#include "view/stage/Stage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,7 +83,23 @@ public:
             qWarning("the view was not exposed");
         view_->startNow();
         QApplication::setActiveWindow(view_.get());
+        // Every redraw is also checked against a picture painted afresh, on
+        // a new surface, from the state and the time it was drawn for.
+        ViewHooks& hooks = view_->core().hooks();
+        hooks.surfaceChanged = [this, shown = hooks.surfaceChanged] {
+            const PetCore& core = view_->core();
+            const ViewState& s = core.state();
+            Surface fresh;
+            BACKGROUNDS[std::size_t(std::clamp(s.bg, 0, 2))](fresh, s.tick, s.weather);
+            paintCat(fresh, s, time_.steadyMs());
+            if (fresh.image() != view_->core().surface().image() && !stale_)
+                stale_ = core.drawCount();
+            shown();
+        };
     }
+
+    // The first redraw whose picture was not the one painted afresh.
+    std::optional<qint64> stale() const { return stale_; }
 
     PetView& view() { return *view_; }
 
@@ -236,6 +255,7 @@ private:
     CommandBridge bridge_{std::make_shared<FailingFetcher>()};
     std::unique_ptr<PetView> view_;
     std::mt19937_64 pick_;
+    std::optional<qint64> stale_;
 };
 
 // The window's backing store, in device pixels, once what is posted has been
@@ -301,6 +321,14 @@ private slots:
             QStringList done;
             for (int i = 0; i <= steps; ++i) {
                 done << (i == 0 ? QStringLiteral("start") : run.step());
+                if (run.stale())
+                    QFAIL(qPrintable(QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), step %2: redraw %3 is not the "
+                                                    "picture painted afresh; last steps: %4")
+                                         .arg(seed)
+                                         .arg(i)
+                                         .arg(*run.stale())
+                                         .arg(done.mid(std::max<qsizetype>(0, done.size() - 6))
+                                                  .join(QStringLiteral("; ")))));
                 const QImage shown = backingStore(v);
                 v.repaint();
                 const QImage full = backingStore(v);

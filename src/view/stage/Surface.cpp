@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wumble {
 
@@ -54,6 +55,12 @@ void Surface::fillRect(double x, double y, double w, double h, Color c)
         return;
     }
     fillCoverage(x, y, w, h, c, alpha);
+}
+
+void Surface::copyPixels(const Surface& from)
+{
+    // Into the pixels this surface already has: no new image to allocate.
+    std::memcpy(img_.bits(), from.img_.constBits(), std::size_t(img_.sizeInBytes()));
 }
 
 QImage Surface::opaqueImage() const

@@ -35,6 +35,10 @@ public:
     double measureText(const QString& text) const;
     void drawText(double x, double baselineY, const QString& text, Color c);
 
+    // Every pixel and nothing else of `from` (the font and global alpha
+    // stay), copied into this surface's own pixels.
+    void copyPixels(const Surface& from);
+
     // Unpremultiplied colour of one pixel, for tests and checks.
     QColor pixelColor(int x, int y) const { return img_.pixelColor(x, y); }
 
