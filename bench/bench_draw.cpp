@@ -2,6 +2,7 @@
 // The cost of one full redraw, next to the cost of one opaque full-surface
 // fill measured in the same run. Run: build/bench/bench_draw
 #include "view/cat/CatPainter.h"
+#include "view/stage/Changes.h"
 #include "view/stage/Stage.h"
 #include "view/stage/Surface.h"
 
@@ -74,35 +75,42 @@ static void FullDraw(benchmark::State& st)
 }
 BENCHMARK(FullDraw);
 
-// One idle tick's redraw as the pet does it: the picture written down, told
-// apart from the last one, and painted again where they differ.
+// One idle tick's redraw as the pet does it: the whole picture, then what
+// changed found against the last one.
 static void IdleRedraw(benchmark::State& st)
 {
     Surface s;
     ViewState v;
     v.bg = int(st.range(0));
     v.CAT_NAME = QStringLiteral("wumble");
-    PaintList drawn, next;
-    std::size_t ops = 0, areas = 0;
+    QImage shown = s.image().copy();
+    std::size_t areas = 0;
     for (auto _ : st) {
         ++v.tick;
         v.frame = int(v.tick % 2);
-        next.clear();
-        s.recordInto(&next);
         BACKGROUNDS[v.bg](s, v.tick, v.weather);
         paintCat(s, v, 0);
-        s.recordInto(nullptr);
-        const auto changed = changedAreas(drawn, next);
-        for (const QRect& r : changed)
-            s.replay(next, r);
-        std::swap(drawn, next);
-        ops = drawn.ops.size();
-        areas = changed.size();
+        areas = takeChanges(s.image(), shown).size();
     }
-    st.counters["ops"] = double(ops);
     st.counters["areas"] = double(areas);
 }
 BENCHMARK(IdleRedraw)->Arg(0)->Arg(1)->Arg(2)->ArgName("bg");
+
+// Finding what changed between two pictures that differ in a few rows.
+static void TakeChanges(benchmark::State& st)
+{
+    Surface s;
+    BACKGROUNDS[0](s, 0, 0);
+    QImage shown = s.image().copy();
+    QImage other = s.image().copy();
+    other.setPixel(100, 120, qRgb(1, 2, 3));
+    bool flip = false;
+    for (auto _ : st) {
+        flip = !flip;
+        benchmark::DoNotOptimize(takeChanges(flip ? other : s.image(), shown));
+    }
+}
+BENCHMARK(TakeChanges);
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,7 @@
 #include "view/speech/Calendar.h"
 #include "view/speech/Chatter.h"
 #include "view/speech/DayFact.h"
+#include "view/stage/Changes.h"
 #include "view/stage/Stage.h"
 
 #include <QPointer>
@@ -51,6 +52,7 @@ PetCore::PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& sto
     , store_(store)
     , bridge_(bridge)
     , hooks_(std::move(hooks))
+    , shown_(surface_.image().copy())
 {
     // Whenever the keyring's answer comes, before or after start().
     store_.onLateValue(this, [this](const QString& key, const std::optional<QString>& value) {
@@ -144,22 +146,16 @@ void PetCore::draw()
 
 void PetCore::drawAt(qint64 now)
 {
-    // The picture is written down first, then painted again only where it
-    // can differ from the one already on the surface (all of it the first
-    // time). Every scene starts by covering the surface opaquely, so what
-    // is painted inside those parts does not depend on what was there.
-    next_.clear();
-    surface_.recordInto(&next_);
-    BACKGROUNDS[std::clamp(s_.bg, 0, 2)](surface_, s_.tick, s_.weather);
+    // The whole picture every time; then what changed is found pixel by
+    // pixel against the last one, which holds whatever the painters do.
+    const SceneArgs args{std::clamp(s_.bg, 0, 2), s_.tick, s_.weather};
+    if (!(args == sceneArgs_)) {
+        BACKGROUNDS[std::size_t(args.bg)](scene_, args.tick, args.weather);
+        sceneArgs_ = args;
+    }
+    surface_.copyPixels(scene_);
     paintCat(surface_, s_, now);
-    surface_.recordInto(nullptr);
-    if (drawCount_ == 0)
-        changed_.assign(1, QRect(0, 0, Surface::W, Surface::H));
-    else
-        changed_ = changedAreas(drawn_, next_);
-    for (const QRect& r : changed_)
-        surface_.replay(next_, r);
-    std::swap(drawn_, next_);
+    changed_ = takeChanges(surface_.image(), shown_);
     ++drawCount_;
     if (hooks_.surfaceChanged)
         hooks_.surfaceChanged();

@@ -12,6 +12,7 @@
 #include "view/settings/SettingsStore.h"
 #include "view/stage/ViewState.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 
@@ -159,9 +160,21 @@ private:
     ViewHooks hooks_;
     ViewState s_;
     Surface surface_;
-    // The picture on the surface, and the next one, as lists of fills.
-    PaintList drawn_;
-    PaintList next_;
+    // The scene of the latest redraw and what it was painted for. A scene
+    // painter's picture follows from its arguments alone, so while they stay
+    // the same (the display frames between two ticks) it is copied instead
+    // of painted again.
+    struct SceneArgs {
+        int bg = -1;
+        qint64 tick = 0;
+        int weather = 0;
+        bool operator==(const SceneArgs&) const = default;
+    };
+    Surface scene_;
+    SceneArgs sceneArgs_;
+    // The picture of the latest redraw as the window was given it: the
+    // next redraw is compared with it to find what changed.
+    QImage shown_;
     std::vector<QRect> changed_;
     bool started_ = false;
     bool starting_ = false;

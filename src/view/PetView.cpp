@@ -10,6 +10,7 @@
 #include "view/settings/SettingsStore.h"
 #include "view/controls/ToolColumns.h"
 #include "view/speech/SpeechBubble.h"
+#include "view/stage/DevicePixels.h"
 #include "view/stage/QtColor.h"
 
 #include <QEvent>
@@ -22,24 +23,33 @@
 
 namespace wumble {
 
+namespace {
+constexpr int MOST_RECTS = 8;
+}  // namespace
+
 PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* bridge, QWidget* parent,
                  Overlays overlays)
     : QWidget(parent)
 {
     ViewHooks hooks;
-    // Only what the redraw changed is blitted again.
+    // Only the device pixels that can show what the redraw changed are
+    // painted again.
     hooks.surfaceChanged = [this] {
+        const DevicePixels grid(QSize(Surface::W, Surface::H), size(), devicePixelRatioF());
         QRegion changed;
-        for (const QRect& r : core_->changedRects()) {
-            const QPoint tl(r.left() * width() / Surface::W, r.top() * height() / Surface::H);
-            const QPoint br(((r.right() + 1) * width() + Surface::W - 1) / Surface::W,
-                            ((r.bottom() + 1) * height() + Surface::H - 1) / Surface::H);
-            changed += QRect(tl, br - QPoint(1, 1));
-        }
+        for (const QRect& r : core_->changedRects())
+            changed += grid.repaintFor(r);
         // What changes under the shown bubble's body cannot be seen: neither
-        // the view nor the bubble is painted again there.
-        if (bubble_ && bubble_->isVisible())
-            changed -= bubble_->coveredArea();
+        // the view nor the bubble is painted again there. Only the device
+        // pixels the bubble paints opaquely are left out.
+        if (bubble_ && bubble_->isVisible()) {
+            for (const QRect& r : bubble_->coveredArea())
+                changed -= grid.wholeDevicePixelsIn(r);
+        }
+        // Qt repaints a region of many rectangles one span at a time, and
+        // not always exactly alike: beyond a few, the rectangle around them.
+        if (changed.rectCount() > MOST_RECTS)
+            changed = changed.boundingRect();
         if (!changed.isEmpty())
             update(changed);
     };
@@ -236,7 +246,7 @@ bool PetView::focusNextPrevChild(bool next)
     return true;
 }
 
-void PetView::paintEvent(QPaintEvent* e)
+void PetView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // Until the first redraw the surface is transparent and the view's
@@ -249,17 +259,9 @@ void PetView::paintEvent(QPaintEvent* e)
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const Surface& surface = core_->surface();
     const QImage image = core_->drawCount() == 0 ? surface.image() : surface.opaqueImage();
-    if (size() != QSize(Surface::W, Surface::H)) {
-        p.drawImage(rect(), image);
-    } else {
-        // One rectangle at a time: within a plain rectangle the copy is a
-        // row by row blit, where a clip of several rectangles would blend
-        // span by span.
-        for (const QRect& r : e->region()) {
-            p.setClipRect(r);
-            p.drawImage(r.topLeft(), image, r);
-        }
-    }
+    // The whole picture under Qt's own clip: Qt decides which device pixels
+    // the update region holds, and exactly those are painted.
+    p.drawImage(rect(), image);
     if (!painted_) {
         painted_ = true;
         emit firstFramePainted();

@@ -122,7 +122,7 @@ void paintShadow(Surface& surface, bool inAir)
     }
 }
 
-void paintBodyFills(Surface& surface, const ViewState& s, const Pose& p, const Sprite& sprite,
+void paintBody(Surface& surface, const ViewState& s, const Pose& p, const Sprite& sprite,
                     const RowOffsets& o, int x0, int y0)
 {
     // The colour of every symbol under the chosen palette, looked up once.
@@ -179,53 +179,6 @@ void paintBodyFills(Surface& surface, const ViewState& s, const Pose& p, const S
             x = end;
         }
     }
-}
-
-}  // namespace
-
-// Everything that decides the body's fills.
-struct BodyKey {
-    const Sprite* sprite = nullptr;
-    int cat = 0;
-    bool shut = false;
-    bool petting = false;
-    int petPhase = 0;
-    int petLean = 0;
-    RowOffsets o;
-    int x0 = 0, y0 = 0;
-
-    bool operator==(const BodyKey&) const = default;
-};
-
-// The body in its last few poses, latest first.
-struct BodyCache {
-    static constexpr std::size_t KEPT = 4;
-    std::vector<std::pair<BodyKey, PaintGroup>> kept;
-};
-
-namespace {
-
-// The body is a couple of hundred fills that come out the same at most
-// redraws (on the ground it takes turns between two idle frames). Each pose
-// is written down once and painted as one group, so a redraw writes down and
-// compares one operation for it.
-void paintBody(Surface& surface, const ViewState& s, const Pose& p, const Sprite& sprite, const RowOffsets& o,
-               int x0, int y0)
-{
-    if (!s.bodyCache)
-        s.bodyCache = std::make_shared<BodyCache>();
-    auto& kept = s.bodyCache->kept;
-    const BodyKey key{&sprite, s.cat, s.blink == 1, p.petting, p.petPhase, s.petLean, o, x0, y0};
-    auto it = std::find_if(kept.begin(), kept.end(), [&key](const auto& k) { return k.first == key; });
-    if (it == kept.end()) {
-        if (kept.size() == BodyCache::KEPT)
-            kept.pop_back();
-        kept.emplace_back(key, surface.recordGroup(
-                                   [&](Surface& into) { paintBodyFills(into, s, p, sprite, o, x0, y0); }));
-        it = kept.end() - 1;
-    }
-    std::rotate(kept.begin(), it, it + 1);
-    surface.paintGroup(kept.front().second);
 }
 
 void paintPupils(Surface& surface, const ViewState& s, const std::vector<EyeBox>& boxes, const RowOffsets& o,

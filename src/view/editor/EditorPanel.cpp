@@ -4,6 +4,7 @@
 #include "view/controls/Swatches.h"
 #include "view/editor/SecretFieldEvents.h"
 #include "view/stage/Fonts.h"
+#include "view/stage/Ink.h"
 #include "view/stage/Text.h"
 
 #include <QApplication>
@@ -35,8 +36,6 @@ constexpr QRect PANEL_BOX{16, 22, 288, 188};
 constexpr int PANEL_BORDER = 3;
 constexpr int PANEL_PADDING = 8;
 constexpr int ROW_GAP = 6;
-constexpr Color INK = C("#3a2d26");
-constexpr Color PAPER = C("#fff8ec");
 constexpr Color FIELD = C("#fffdf6");
 constexpr Color ACCENT = C("#e69a52");
 constexpr Color NOTE_TEXT = C("#6b5443");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "view/speech/BubbleLayout.h"
 
-#include "view/stage/Color.h"
+#include "view/stage/Ink.h"
 #include "view/stage/QtColor.h"
 
 #include <QFontMetrics>
@@ -18,8 +18,6 @@ namespace wumble {
 
 namespace {
 
-constexpr Color INK = C("#3a2d26");
-constexpr Color PAPER = C("#fff8ec");
 // How far past its box an antialiased glyph may paint, in pixels.
 constexpr int INK_MARGIN = 2;
 
@@ -81,17 +79,27 @@ QStringList breakLines(const QString& text, const QFont& font, double width, dou
 QString bubbleDisplayText(const QString& text)
 {
     QString out;
-    out.reserve(text.size());
     bool pendingSpace = false;
+    qsizetype wordLength = 0;
     for (QChar c : text) {
         if (collapsible(c)) {
             pendingSpace = !out.isEmpty();
+            wordLength = 0;
+            continue;
+        }
+        if (wordLength >= BUBBLE_WORD_SHOWN) {
+            // The unseen rest of a long word; a surrogate pair stays whole.
+            if (wordLength == BUBBLE_WORD_SHOWN && c.isLowSurrogate() && out.back().isHighSurrogate()) {
+                out += c;
+                ++wordLength;
+            }
             continue;
         }
         if (pendingSpace)
             out += QLatin1Char(' ');
         pendingSpace = false;
         out += c;
+        ++wordLength;
     }
     return out;
 }
@@ -108,6 +116,14 @@ BubbleLines layoutBubble(const QString& text, const QFont& font)
 {
     BubbleLines b;
     b.text = bubbleDisplayText(text);
+    // A text taller than the window shows its last lines only, the rest is
+    // cut off above the window. Of a long text, the words of its last
+    // BUBBLE_TEXT_LAID_OUT code units are laid out: that is some twenty
+    // lines and more, of which the window can show nine.
+    if (b.text.size() > BUBBLE_TEXT_LAID_OUT) {
+        const qsizetype space = b.text.indexOf(QLatin1Char(' '), b.text.size() - BUBBLE_TEXT_LAID_OUT);
+        b.text = space < 0 ? b.text.right(BUBBLE_WORD_SHOWN) : b.text.mid(space + 1);
+    }
 
     const QFontMetrics fm(font);
     b.lineHeight = fm.lineSpacing();

@@ -26,8 +26,17 @@ inline constexpr int BUBBLE_MAX_TEXT_W = 135;
 inline constexpr int BUBBLE_TAIL_BOTTOM = 118;  // lowest point of the tail
 inline constexpr int BUBBLE_TAIL_RIGHT = 170;   // rightmost point of the tail
 
+// A word runs past the bubble's right border and out of the window long
+// before this many UTF-16 code units: the rest of it never shows.
+inline constexpr qsizetype BUBBLE_WORD_SHOWN = 400;
+
+// Of a text longer than this many code units, only its end is laid out.
+inline constexpr qsizetype BUBBLE_TEXT_LAID_OUT = 20 * BUBBLE_WORD_SHOWN;
+
 // The text as the bubble shows it: plain text, every run of spaces, tabs and
-// line breaks as one space, none at either end.
+// line breaks as one space, none at either end, and each word cut after
+// BUBBLE_WORD_SHOWN code units, so that a huge word costs no more to lay
+// out than what of it can show.
 QString bubbleDisplayText(const QString& text);
 
 struct BubbleLines {
@@ -44,7 +53,8 @@ struct BubbleLines {
 };
 
 // Lays the text out in the font: one line as wide as the text, or lines of at
-// most BUBBLE_MAX_TEXT_W broken between words.
+// most BUBBLE_MAX_TEXT_W broken between words. Of a long text, only the end
+// that can show is laid out (BUBBLE_TEXT_LAID_OUT).
 BubbleLines layoutBubble(const QString& text, const QFont& font);
 
 // Paints body, border, text and tail, with the painter in window coordinates.

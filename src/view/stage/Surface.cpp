@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wumble {
 
@@ -39,90 +40,32 @@ Surface::Surface()
     img_.fill(Qt::transparent);
 }
 
-namespace {
-
-constexpr QRect WHOLE(0, 0, Surface::W, Surface::H);
-
-// The pixels a fill can change, within the surface.
-QRect fillBox(double x, double y, double w, double h, double alpha)
-{
-    if (w <= 0 || h <= 0 || alpha <= 0)
-        return {};
-    const int px0 = std::max(0, int(std::floor(x)));
-    const int py0 = std::max(0, int(std::floor(y)));
-    const int px1 = std::min(Surface::W, int(std::ceil(x + w)));
-    const int py1 = std::min(Surface::H, int(std::ceil(y + h)));
-    if (px0 >= px1 || py0 >= py1)
-        return {};
-    return QRect(QPoint(px0, py0), QPoint(px1 - 1, py1 - 1));
-}
-
-}  // namespace
-
 void Surface::fillRect(double x, double y, double w, double h, Color c)
 {
-    if (list_) {
-        list_->ops.push_back(PaintOp{x, y, w, h, c, globalAlpha_, -1, fillBox(x, y, w, h, c.a * globalAlpha_)});
-        return;
-    }
-    fill(x, y, w, h, c, c.a * globalAlpha_, WHOLE);
-}
-
-void Surface::fill(double x, double y, double w, double h, Color c, double alpha, const QRect& clip)
-{
+    const double alpha = c.a * globalAlpha_;
     if (w <= 0 || h <= 0 || alpha <= 0)
         return;
     if (whole(x) && whole(y) && whole(w) && whole(h)) {
-        const int x0 = std::max(clip.left(), int(x));
-        const int y0 = std::max(clip.top(), int(y));
-        const int x1 = std::min(clip.right() + 1, int(std::min<double>(W, x + w)));
-        const int y1 = std::min(clip.bottom() + 1, int(std::min<double>(H, y + h)));
+        const int x0 = std::max(0, int(x));
+        const int y0 = std::max(0, int(y));
+        const int x1 = int(std::min<double>(W, x + w));
+        const int y1 = int(std::min<double>(H, y + h));
         if (x0 < x1 && y0 < y1)
             fillWhole(x0, y0, x1, y1, c, alpha);
         return;
     }
-    fillCoverage(x, y, w, h, c, alpha, clip);
+    fillCoverage(x, y, w, h, c, alpha);
+}
+
+void Surface::copyPixels(const Surface& from)
+{
+    // Into the pixels this surface already has: no new image to allocate.
+    std::memcpy(img_.bits(), from.img_.constBits(), std::size_t(img_.sizeInBytes()));
 }
 
 QImage Surface::opaqueImage() const
 {
     return QImage(img_.constBits(), W, H, img_.bytesPerLine(), QImage::Format_RGB32);
-}
-
-void Surface::replay(const PaintList& list, const QRect& clip)
-{
-    const QRect area = clip & WHOLE;
-    if (!area.isEmpty())
-        replayOps(list, area);
-}
-
-void Surface::replayOps(const PaintList& list, const QRect& area)
-{
-    for (const PaintOp& op : list.ops) {
-        if (!op.box.intersects(area))
-            continue;
-        if (op.group >= 0) {
-            replayOps(list.groups[std::size_t(op.group)]->list, area);
-        } else if (op.text < 0) {
-            fill(op.x, op.y, op.w, op.h, op.c, op.c.a * op.alpha, area);
-        } else {
-            const PaintText& t = list.texts[std::size_t(op.text)];
-            paintText(op.x, op.y, t.text, t.font, op.c, op.alpha, area);
-        }
-    }
-}
-
-void Surface::paintGroup(const PaintGroup& group)
-{
-    if (!list_) {
-        replayOps(group->list, WHOLE);
-        return;
-    }
-    PaintOp op;
-    op.group = int(list_->groups.size());
-    op.box = group->box;
-    list_->ops.push_back(op);
-    list_->groups.push_back(group);
 }
 
 void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
@@ -144,13 +87,13 @@ void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
     }
 }
 
-void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha, const QRect& clip)
+void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha)
 {
     const double xe = x + w, ye = y + h;
-    const int px0 = std::max(clip.left(), int(std::floor(x)));
-    const int py0 = std::max(clip.top(), int(std::floor(y)));
-    const int px1 = std::min(clip.right() + 1, std::min(W, int(std::ceil(xe))));
-    const int py1 = std::min(clip.bottom() + 1, std::min(H, int(std::ceil(ye))));
+    const int px0 = std::max(0, int(std::floor(x)));
+    const int py0 = std::max(0, int(std::floor(y)));
+    const int px1 = std::min(W, int(std::ceil(xe)));
+    const int py1 = std::min(H, int(std::ceil(ye)));
     if (px0 >= px1 || py0 >= py1)
         return;
     uchar* bits = img_.bits();
@@ -181,38 +124,15 @@ double Surface::measureText(const QString& text) const
         measuredFont_ = font_;
         measuredText_ = text;
         measuredWidth_ = fm.horizontalAdvance(text);
-        measuredInk_ = fm.boundingRect(text);
     }
     return measuredWidth_;
 }
 
-QRect Surface::textBox(double x, double baselineY, const QString& text) const
-{
-    // Every pixel the glyphs may reach: their ink, with a margin for
-    // antialiasing, within the surface.
-    measureText(text);
-    return measuredInk_.translated(x, baselineY).toAlignedRect().adjusted(-2, -2, 2, 2) & WHOLE;
-}
-
 void Surface::drawText(double x, double baselineY, const QString& text, Color c)
 {
-    if (list_) {
-        list_->ops.push_back(PaintOp{x, baselineY, 0, 0, c, globalAlpha_, int(list_->texts.size()),
-                                     textBox(x, baselineY, text)});
-        list_->texts.push_back(PaintText{text, font_});
-        return;
-    }
-    paintText(x, baselineY, text, font_, c, globalAlpha_, WHOLE);
-}
-
-void Surface::paintText(double x, double baselineY, const QString& text, const QFont& font, Color c,
-                        double alpha, const QRect& clip)
-{
     QPainter p(&img_);
-    if (clip != WHOLE)
-        p.setClipRect(clip);
-    p.setFont(font);
-    p.setOpacity(alpha);
+    p.setFont(font_);
+    p.setOpacity(globalAlpha_);
     p.setPen(toQColor(c));
     p.drawText(QPointF(x, baselineY), text);
 }

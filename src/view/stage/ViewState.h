@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -47,8 +46,6 @@ struct Gaze {
     int x = 0, y = 0;  // each -1, 0 or +1
     bool operator==(const Gaze&) const = default;
 };
-
-struct BodyCache;
 
 // The cat's name while none is set (nothing stored, or a blank name saved).
 inline constexpr QStringView DEFAULT_CAT_NAME = u"wumble";
@@ -103,10 +100,9 @@ struct ViewState {
     std::optional<double> lastSX, lastSY;
     qint64 lastMoveAt = 0;
 
-    // The painter's memory: eye boxes by sprite identity, and the cat's body
-    // in its last few poses, written down (kept by the cat painter).
+    // The painter's memory: eye boxes by sprite identity (kept by the cat
+    // painter).
     mutable std::unordered_map<const void*, std::vector<EyeBox>> eyeCache;
-    mutable std::shared_ptr<BodyCache> bodyCache;
 };
 
 }  // namespace wumble

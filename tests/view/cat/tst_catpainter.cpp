@@ -649,45 +649,6 @@ private slots:
         QVERIFY(s.eyeCache.count(&catSprite(0, 0)) && s.eyeCache.count(&catSprite(0, 1)));
     }
 
-    // The body is written down once per pose and painted again from there:
-    // through a run of poses that each differ from the last in one way, the
-    // picture is the one painted with nothing kept.
-    void bodyKeptForItsOwnPoseOnly()
-    {
-        ViewState s = idle();
-        qint64 now = NOW;
-        using Step = std::function<void(ViewState&, qint64&)>;
-        const std::pair<const char*, Step> steps[] = {
-            {"idle A", [](ViewState&, qint64&) {}},
-            {"idle B", [](ViewState& v, qint64&) { v.frame = 1; }},
-            {"blink", [](ViewState& v, qint64&) { v.blink = 1; }},
-            {"palette", [](ViewState& v, qint64&) { v.cat = 2; }},
-            {"design", [](ViewState& v, qint64&) { v.design = 1; }},
-            {"petting beat 0", [](ViewState& v, qint64& t) { v.blink = 0; v.petUntil = t + 500; }},
-            {"petting beat 1", [](ViewState&, qint64& t) { t += 250; }},
-            {"leaning left", [](ViewState& v, qint64&) { v.petLean = -1; }},
-            {"landing", [](ViewState& v, qint64& t) { v.petUntil = 0; v.landSq = 0.71; v.landUntil = t + 320; }},
-            {"landing later", [](ViewState&, qint64& t) { t += 100; }},
-            {"lifted", [](ViewState& v, qint64& t) { t += 400; v.liftY = -12.5; }},
-            {"carried", [](ViewState& v, qint64&) { v.carried = true; v.theta = 0.3; }},
-            {"carried stretched", [](ViewState& v, qint64&) { v.stretch = 0.5; }},
-            {"on the ground", [](ViewState& v, qint64&) {
-                 v.carried = false;
-                 v.theta = v.stretch = v.liftY = 0;
-                 v.frame = 0;
-             }},
-            {"on the ground, B", [](ViewState& v, qint64&) { v.frame = 1; }},
-            {"on the ground, A again", [](ViewState& v, qint64&) { v.frame = 0; }},
-            {"on the ground, B again", [](ViewState& v, qint64&) { v.frame = 1; }},
-        };
-        for (const auto& [name, step] : steps) {
-            step(s, now);
-            ViewState fresh = s;
-            fresh.bodyCache = nullptr;
-            QVERIFY2(render(s, now).image() == render(fresh, now).image(), name);
-        }
-    }
-
     // ---- Hearts -----------------------------------------------------------
 
     void heartAlpha_data()

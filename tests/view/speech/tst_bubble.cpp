@@ -83,6 +83,12 @@ private slots:
         QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0 b") << QStringLiteral("a\u00a0 b");
         QTest::newRow("markup is text") << "<b>hi</b> &amp;" << "<b>hi</b> &amp;";
         QTest::newRow("only blanks") << " \t\n " << "";
+        const QString cap(BUBBLE_WORD_SHOWN, QLatin1Char('w'));
+        QTest::newRow("a word cut where it can no longer show")
+            << cap + QStringLiteral("xyz mew ") + cap + QStringLiteral("w") << cap + QStringLiteral(" mew ") + cap;
+        QTest::newRow("a character of two units at the cut stays whole")
+            << cap.left(BUBBLE_WORD_SHOWN - 1) + QStringLiteral("\U0001f431\U0001f431")
+            << cap.left(BUBBLE_WORD_SHOWN - 1) + QStringLiteral("\U0001f431");
     }
     void displayText()
     {
@@ -392,6 +398,43 @@ private slots:
         save(img, QStringLiteral("blanks"));
         QCOMPARE(r.bubble().lines().body, body);
         QCOMPARE(img, plain);
+    }
+
+    // A huge word shows as far as the window reaches: the bubble lays out
+    // that much of it and no more, and shows what a word just long enough
+    // to run out of the window shows.
+    void hugeWordIsLaidOutAsFarAsItShows()
+    {
+        Rig r;
+        r.view.core().showBubble(QString(10'000'000, QLatin1Char('w')) + QStringLiteral(" mrrp"), 10000);
+        const BubbleLines& b = r.bubble().lines();
+        QCOMPARE(b.lines.size(), 2);
+        QVERIFY(b.lines.at(0).size() <= BUBBLE_WORD_SHOWN);
+        QCOMPARE(b.lines.at(1), QStringLiteral("mrrp"));
+        QVERIFY(b.inkRight > 320);  // what is left out lies past the window's edge
+        const QImage huge = r.grab();
+        save(huge, QStringLiteral("huge-word"));
+        r.view.core().showBubble(QString(60, QLatin1Char('w')) + QStringLiteral(" mrrp"), 10000);
+        QCOMPARE(r.grab(), huge);
+    }
+
+    // A text of millions of words shows its last lines, cut off at the
+    // window's top: the bubble lays out only the end of it, and shows what
+    // a text of a few hundred words alike shows.
+    void hugeTextIsLaidOutAsFarAsItShows()
+    {
+        Rig r;
+        // Whole lines of four words each, either way.
+        const auto words = [](int n) { return QStringList(n, QStringLiteral("mrrp")).join(QLatin1Char(' ')); };
+        r.view.core().showBubble(words(2'000'040), 10000);
+        const BubbleLines& b = r.bubble().lines();
+        QVERIFY(b.lines.size() < 1000);  // not half a million
+        QVERIFY(b.body.top() < 0);
+        QCOMPARE(b.lines.last(), QStringLiteral("mrrp mrrp mrrp mrrp"));
+        const QImage huge = r.grab();
+        save(huge, QStringLiteral("huge-text"));
+        r.view.core().showBubble(words(240), 10000);
+        QCOMPARE(r.grab(), huge);
     }
 
     void tallTextIsCutAtTheWindowTop()

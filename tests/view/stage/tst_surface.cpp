@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Colour text forms and the surface's fills.
+// Colour text forms, the surface's fills, and what a redraw changed.
 #include "support/PixelCheck.h"
 #include "view/stage/Color.h"
 #include "view/stage/Fonts.h"
 #include "view/stage/Stage.h"
+#include "view/stage/Changes.h"
 #include "view/stage/Surface.h"
 
 #include <QtTest>
@@ -108,153 +109,55 @@ private slots:
         QCOMPARE(s.font().family(), monoFont(10).family());
     }
 
-    // A recorded picture painted again inside a rectangle: there, the
-    // pixels of painting it all; elsewhere, what the surface held. The
-    // rectangles cut through fractional edges, a translucent fill and text.
-    void replayPaintsInsideTheClipOnly_data()
+    // What a redraw changed: every pixel that differs lies in one of the
+    // rectangles, rows near each other share one, and the shown picture is
+    // the drawn one afterwards.
+    void takeChangesFindsEveryChangedPixel_data()
     {
-        QTest::addColumn<QRect>("clip");
-        QTest::newRow("through the fractional edges") << QRect(40, 30, 21, 50);
-        QTest::newRow("one column at a fractional edge") << QRect(70, 0, 1, 240);
-        QTest::newRow("through the text") << QRect(0, 0, 24, 236);
-        QTest::newRow("through the group") << QRect(70, 70, 40, 160);
-        QTest::newRow("the whole surface") << QRect(0, 0, 320, 240);
-        QTest::newRow("reaching past the surface") << QRect(300, 220, 50, 50);
+        QTest::addColumn<QList<QPoint>>("pixels");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::newRow("nothing") << QList<QPoint>{} << QList<QRect>{};
+        QTest::newRow("one pixel") << QList<QPoint>{{100, 120}} << QList<QRect>{QRect(100, 120, 1, 1)};
+        QTest::newRow("the corners of the surface")
+            << QList<QPoint>{{0, 0}, {319, 0}, {0, 239}, {319, 239}}
+            << QList<QRect>{QRect(0, 0, 320, 1), QRect(0, 239, 320, 1)};
+        QTest::newRow("rows close together share a rectangle")
+            << QList<QPoint>{{50, 10}, {60, 18}, {40, 26}} << QList<QRect>{QRect(40, 10, 21, 17)};
+        QTest::newRow("rows far apart do not")
+            << QList<QPoint>{{50, 10}, {60, 19}} << QList<QRect>{QRect(50, 10, 1, 1), QRect(60, 19, 1, 1)};
+        QList<QPoint> scattered;
+        for (int y = 5; y < 240; y += 20)
+            scattered << QPoint(y, y);
+        QTest::newRow("many apart: the rectangle around them")
+            << scattered << QList<QRect>{QRect(QPoint(5, 5), QPoint(225, 225))};
     }
-    void replayPaintsInsideTheClipOnly()
+    void takeChangesFindsEveryChangedPixel()
     {
-        QFETCH(QRect, clip);
-        const auto picture = [](Surface& s) {
-            s.fillRect(0, 0, 320, 240, C("#c39a76"));
-            s.fillRect(20.5, 40.25, 50.5, 30.5, C("rgba(120,150,200,.6)"));
-            s.setGlobalAlpha(0.5);
-            s.fillRect(10, 200, 300.75, 39.5, C("#e0567a"));
-            s.setGlobalAlpha(1);
-            s.setFont(monoFont(10, true));
-            s.drawText(9, 232, QStringLiteral("wumble"), C("#fff8ec"));
-            // A group of a fractional and a translucent fill, over the others.
-            s.paintGroup(s.recordGroup([](Surface& g) {
-                g.fillRect(60.5, 60, 20, 20.25, C("#3a6272"));
-                g.fillRect(0, 220, 30, 10, C("rgba(0,0,0,.5)"));
-            }));
-        };
-        Surface full;
-        picture(full);
-        PaintList list;
-        Surface s;
-        s.recordInto(&list);
-        picture(s);
-        s.recordInto(nullptr);
-        QCOMPARE(s.pixelColor(100, 100).alpha(), 0);  // written down, not painted
-        s.image().fill(qRgb(1, 2, 3));
-        s.replay(list, clip);
-        for (int y = 0; y < Surface::H; ++y)
-            for (int x = 0; x < Surface::W; ++x) {
-                const QRgb want = clip.contains(x, y) ? full.image().pixel(x, y) : qRgb(1, 2, 3);
-                if (s.image().pixel(x, y) != want)
-                    QFAIL(qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
-            }
+        QFETCH(QList<QPoint>, pixels);
+        QFETCH(QList<QRect>, areas);
+        Surface drawn;
+        drawn.fillRect(0, 0, 320, 240, C("#c39a76"));
+        QImage shown = drawn.image().copy();
+        // The same colour at another alpha differs too.
+        for (const QPoint& p : pixels)
+            shown.setPixel(p, p.x() % 2 ? qRgba(0, 0, 0, 0) : qRgba(0xc3, 0x9a, 0x76, 0xfe));
+        const std::vector<QRect> got = takeChanges(drawn.image(), shown);
+        QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
+        QVERIFY(shown == drawn.image());
     }
 
-    // Where two recorded pictures can differ: the boxes of the operations
-    // that differ, found pair by pair when the lists are as long, and the
-    // boxes of everything between the common start and end otherwise.
-    void changedAreasOfTwoLists_data()
+    // Rows compared to their last pixel: a change at the right end of a row
+    // whose left part is the same is found.
+    void takeChangesReadsWholeRows()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<QList<QRect>>("areas");
-        QTest::newRow("nothing") << "none" << QList<QRect>{};
-        QTest::newRow("a colour") << "colour" << QList<QRect>{QRect(100, 100, 10, 10)};
-        QTest::newRow("a move") << "move" << QList<QRect>{QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
-        QTest::newRow("the last fill once more") << "repeat" << QList<QRect>{QRect(10, 200, 4, 4)};
-        QTest::newRow("a fill put in") << "insert" << QList<QRect>{QRect(150, 20, 6, 6)};
-        // Not the wide fill the two changes enclose, which stays as it was.
-        QTest::newRow("a fill put in, another moved further on")
-            << "insert move" << QList<QRect>{QRect(150, 20, 6, 6), QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
-        QTest::newRow("a global alpha") << "alpha" << QList<QRect>{QRect(10, 200, 4, 4)};
-        QTest::newRow("a text") << "text" << QList<QRect>{};
-    }
-    void changedAreasOfTwoLists()
-    {
-        QFETCH(QString, change);
-        QFETCH(QList<QRect>, areas);
-        const auto record = [](const QString& change) {
-            PaintList list;
-            Surface s;
-            s.recordInto(&list);
-            s.fillRect(0, 0, 320, 240, C("#c39a76"));
-            if (change.contains("insert"))
-                s.fillRect(150, 20, 6, 6, C("#fff"));
-            s.fillRect(0, 60, 320, 120, C("#8a5a3b"));
-            const bool move = change.contains("move");
-            s.fillRect(move ? 200 : 100, move ? 150 : 100, 10, 10,
-                       change == "colour" ? C("#000") : C("#fff"));
-            s.setFont(monoFont(10, true));
-            s.drawText(9, 232, change == "text" ? QStringLiteral("wumbly") : QStringLiteral("wumble"), C("#fff"));
-            s.setGlobalAlpha(change == "alpha" ? 0.5 : 1);
-            s.fillRect(10, 200, 4, 4, C("rgba(0,0,0,.5)"));
-            if (change == "repeat")
-                s.fillRect(10, 200, 4, 4, C("rgba(0,0,0,.5)"));
-            return list;
-        };
-        const PaintList before = record(QStringLiteral("none"));
-        const PaintList after = record(change);
-        std::vector<QRect> got = changedAreas(before, after);
-        if (change == "text") {
-            // The text's box: its ink and a margin around it.
-            QCOMPARE(int(got.size()), 1);
-            QVERIFY(got[0].contains(QRect(9, 224, 30, 8)));
-            QVERIFY(QRect(0, 215, 60, 25).contains(got[0]));
-            return;
-        }
-        std::sort(got.begin(), got.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
-        QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
-    }
-
-    // Groups in the same place: the same object changes nothing; another
-    // one changes where their own operations differ, not all over them.
-    void changedAreasOfGroups_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<QList<QRect>>("areas");
-        QTest::newRow("the same group") << "none" << QList<QRect>{};
-        QTest::newRow("the same fills again") << "again" << QList<QRect>{};
-        QTest::newRow("a fill of it in another colour") << "colour" << QList<QRect>{QRect(100, 100, 10, 10)};
-        QTest::newRow("a fill of it moved") << "move" << QList<QRect>{QRect(100, 100, 10, 10), QRect(200, 150, 10, 10)};
-        QTest::newRow("one more fill in it") << "insert" << QList<QRect>{QRect(150, 20, 6, 6)};
-        // Not told apart inside: all the group paints.
-        QTest::newRow("its fills without the group") << "plain" << QList<QRect>{QRect(20, 20, 90, 90)};
-    }
-    void changedAreasOfGroups()
-    {
-        QFETCH(QString, change);
-        QFETCH(QList<QRect>, areas);
-        const auto fills = [](const QString& change) {
-            return [change](Surface& s) {
-                s.fillRect(20, 20, 10, 10, C("#fff"));
-                if (change == "insert")
-                    s.fillRect(150, 20, 6, 6, C("#fff"));
-                s.fillRect(change == "move" ? 200 : 100, change == "move" ? 150 : 100, 10, 10,
-                           change == "colour" ? C("#fff") : C("#000"));
-            };
-        };
-        Surface s;
-        const PaintGroup kept = s.recordGroup(fills(QStringLiteral("none")));
-        const auto record = [&](const QString& change) {
-            PaintList list;
-            s.recordInto(&list);
-            s.fillRect(0, 0, 320, 240, C("#c39a76"));
-            if (change == "plain")
-                fills(change)(s);
-            else
-                s.paintGroup(change == "none" ? kept : s.recordGroup(fills(change)));
-            s.fillRect(0, 200, 320, 4, C("#8a5a3b"));
-            s.recordInto(nullptr);
-            return list;
-        };
-        std::vector<QRect> got = changedAreas(record(QStringLiteral("none")), record(change));
-        std::sort(got.begin(), got.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
-        QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
+        Surface drawn;
+        drawn.fillRect(0, 0, 320, 240, C("#c39a76"));
+        drawn.fillRect(319, 7, 1, 1, C("#000"));
+        QImage shown = drawn.image().copy();
+        drawn.fillRect(319, 7, 1, 1, C("#fff"));
+        const std::vector<QRect> got = takeChanges(drawn.image(), shown);
+        QCOMPARE(QList<QRect>(got.begin(), got.end()), QList<QRect>{QRect(319, 7, 1, 1)});
+        QVERIFY(shown == drawn.image());
     }
 };
 

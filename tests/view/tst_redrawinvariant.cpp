@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: MIT
+// The window's picture is always what a full repaint of the same state
+// shows. Long seeded random runs of ticks, display frames, carries and falls,
+// strokes and taps, bubbles, hover, the editor and scene changes; after every
+// step the window's backing store, device pixel for device pixel, must equal
+// the one a full repaint of the window leaves, and every redraw's picture
+// must be the one painted afresh from the state. CTest runs this at several
+// scale factors (QT_SCALE_FACTOR), fractional ones among them.
+//
+// WUMBLE_REDRAW_SEED=<n> runs that one seed only (a failure names its seed);
+// WUMBLE_REDRAW_STEPS=<n> sets the length of each run. A failure saves both
+// pictures under <build>/pictures/redraw/.
+//
+// Nothing here runs the event loop: the view's own timers (tick, display
+// frames, bubble timeouts) never fire by themselves, and the test calls what
+// they would call, so a seed always gives the same run.
+#include "bridge/HostBridge.h"
+#include "support/FakeTime.h"
+#include "view/PetView.h"
+#include "view/cat/CatPainter.h"
+#include "view/controls/ToolColumns.h"
+#include "view/editor/EditorPanel.h"
+#include "view/settings/SettingsStore.h"
+#include "view/speech/SpeechBubble.h"
+#include "view/stage/Stage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+using namespace wumble;
+using namespace wumble::test;
+
+namespace {
+
+// The view's randomness (weather, blinks, lines), from the run's seed.
+class SeededRandom final : public Random {
+public:
+    explicit SeededRandom(std::uint64_t seed) : gen_(seed) {}
+    double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+const QStringList LINES = {
+    QStringLiteral("mrrp"),
+    QStringLiteral("the sun is warm on the sill today"),
+    QStringLiteral("I have been thinking about fish. Not any fish in particular, just the idea of fish, and "
+                   "how it would be to have one now."),
+    QStringLiteral("ÆØÅ ñ ü — “quoted” 🐟"),
+    QStringLiteral("Supercalifragilisticexpialidociouslylongwordthatoverflows"),
+    QStringLiteral("a\nb\tc   d"),
+};
+
+void sendKey(QWidget* to, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &release);
+}
+
+class Run {
+public:
+    explicit Run(std::uint64_t seed) : rng_(seed), pick_(seed ^ 0x9e3779b97f4a7c15ULL)
+    {
+        view_ = std::make_unique<PetView>(time_, rng_, store_, &bridge_);
+        // Every fourth seed stretches the picture over a larger window, where
+        // a surface pixel is not a whole number of logical pixels either.
+        view_->setFixedSize(seed % 4 == 0 ? QSize(400, 300) : QSize(320, 240));
+        view_->move(100, 100);
+        view_->show();
+        if (!QTest::qWaitForWindowExposed(view_.get()))
+            qWarning("the view was not exposed");
+        view_->startNow();
+        QApplication::setActiveWindow(view_.get());
+        // Every redraw is also checked against a picture painted afresh, on
+        // a new surface, from the state and the time it was drawn for.
+        ViewHooks& hooks = view_->core().hooks();
+        hooks.surfaceChanged = [this, shown = hooks.surfaceChanged] {
+            const PetCore& core = view_->core();
+            const ViewState& s = core.state();
+            Surface fresh;
+            BACKGROUNDS[std::size_t(std::clamp(s.bg, 0, 2))](fresh, s.tick, s.weather);
+            paintCat(fresh, s, time_.steadyMs());
+            if (fresh.image() != view_->core().surface().image() && !stale_)
+                stale_ = core.drawCount();
+            shown();
+        };
+    }
+
+    // The first redraw whose picture was not the one painted afresh.
+    std::optional<qint64> stale() const { return stale_; }
+
+    PetView& view() { return *view_; }
+
+    // One random step; returns what it did, for the failure message.
+    QString step()
+    {
+        PetCore& core = view_->core();
+        switch (below(13)) {
+        case 0:
+        case 1: {
+            time_.advance(700);
+            core.onTick();
+            return QStringLiteral("tick");
+        }
+        case 2: {
+            const int n = 1 + below(12);
+            frames(n);
+            return QStringLiteral("%1 frames").arg(n);
+        }
+        case 3: {
+            // The window is dragged for a few samples, then let go: the cat
+            // swings, and falls once the window rests.
+            const int n = 1 + below(8);
+            for (int i = 0; i < n; ++i) {
+                view_->move(view_->pos() + QPoint(below(41) - 20, below(31) - 15));
+                time_.advance(40);
+                core.carrySample();
+                if (chance(0.5))
+                    frames(1);
+            }
+            return QStringLiteral("carry %1").arg(n);
+        }
+        case 4: {
+            // Resting samples: a carried cat is let go and falls.
+            for (int i = 0; i < 4; ++i) {
+                time_.advance(40);
+                core.carrySample();
+            }
+            frames(below(20));
+            return QStringLiteral("rest and fall");
+        }
+        case 5: {
+            // A stroke across the cat: the pose, purrs and hearts.
+            QPointF p(130 + below(80), 110 + below(90));
+            const int n = 2 + below(10);
+            for (int i = 0; i < n; ++i) {
+                const QPointF d(below(25) - 12, below(11) - 5);
+                p += d;
+                time_.advance(16);
+                core.onMove(p, d);
+                if (chance(0.5))
+                    frames(1);
+            }
+            return QStringLiteral("stroke %1").arg(n);
+        }
+        case 6: {
+            const QPointF p(130 + below(80), 110 + below(90));
+            core.onMove(p, QPointF(1, 0));
+            core.onPress(p);
+            time_.advance(80);
+            core.onRelease();
+            return QStringLiteral("tap");
+        }
+        case 7: {
+            // The pointer anywhere: the gaze follows it; sometimes it leaves.
+            if (chance(0.2)) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(view_.get(), &leave);
+                core.onLeave();
+                return QStringLiteral("leave");
+            }
+            const QPointF p(below(320), below(240));
+            QEnterEvent enter(p, p, view_->mapToGlobal(p));
+            QApplication::sendEvent(view_.get(), &enter);
+            core.onMove(p, QPointF(1, 1));
+            return QStringLiteral("pointer at %1,%2").arg(p.x()).arg(p.y());
+        }
+        case 8: {
+            if (chance(0.4)) {
+                core.hooks().hideBubble();
+                return QStringLiteral("bubble hidden");
+            }
+            const QString& line = LINES.at(below(int(LINES.size())));
+            core.showBubble(line, 3000, chance(0.2));
+            return QStringLiteral("bubble \"%1\"").arg(line.left(20).simplified());
+        }
+        case 9: {
+            const LookField field = LookField(below(4));
+            const int count = field == LookField::Design ? 3 : field == LookField::Cat ? 4
+                              : field == LookField::Bg  ? SCENE_COUNT
+                                                        : WEATHER_COUNT;
+            const int index = below(count);
+            QTest::mouseClick(view_->tools()->swatch(field, index), Qt::LeftButton);
+            return QStringLiteral("swatch %1 %2").arg(int(field)).arg(index);
+        }
+        case 10: {
+            QWidget* focus = QApplication::focusWidget();
+            sendKey(focus ? focus : view_.get(), Qt::Key_B, QStringLiteral("b"));
+            return QStringLiteral("key b");
+        }
+        case 11: {
+            QTest::mouseClick(view_->tools()->editorButton(), Qt::LeftButton);
+            return QStringLiteral("editor button");
+        }
+        default:
+            return editorStep();
+        }
+    }
+
+private:
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(pick_) < p; }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            time_.advance(16);
+            view_->core().anim();
+        }
+    }
+
+    QString editorStep()
+    {
+        EditorPanel* panel = view_->panel();
+        if (!panel->isVisible()) {
+            QTest::mouseClick(view_->tools()->editorButton(), Qt::LeftButton);
+            return QStringLiteral("editor opened");
+        }
+        switch (below(4)) {
+        case 0:
+            panel->nameBox()->setFocus();
+            sendKey(panel->nameBox(), Qt::Key_A, QStringLiteral("a"));
+            return QStringLiteral("name typed");
+        case 1:
+            panel->lines()->setFocus();
+            for (int i = 0; i < 1 + below(6); ++i) {
+                sendKey(panel->lines(), Qt::Key_Return, QStringLiteral("\r"));
+                sendKey(panel->lines(), Qt::Key_M, QStringLiteral("m"));
+            }
+            return QStringLiteral("lines typed");
+        case 2:
+            QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
+            return QStringLiteral("saved");
+        default:
+            QTest::mouseClick(panel->resetLines(), Qt::LeftButton);
+            return QStringLiteral("reset");
+        }
+    }
+
+    FakeTime time_;
+    SeededRandom rng_;
+    MemoryStore store_;
+    CommandBridge bridge_{std::make_shared<FailingFetcher>()};
+    std::unique_ptr<PetView> view_;
+    std::mt19937_64 pick_;
+    std::optional<qint64> stale_;
+};
+
+// The window's backing store, in device pixels, once what is posted has been
+// handled: a shown overlay posts its repaint while the posted events are
+// handled, so a few rounds.
+QImage backingStore(PetView& v)
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::sendPostedEvents();
+    return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void savePicture(const QImage& img, const QString& name)
+{
+    const QByteArray dir = qgetenv("WUMBLE_BINARY_DIR");
+    if (dir.isEmpty())
+        return;
+    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/pictures/redraw");
+    QDir().mkpath(path);
+    img.save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Where two pictures of one size differ first, or nothing.
+std::optional<QPoint> firstDifference(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (ra[x] != rb[x])
+                return QPoint(x, y);
+    }
+    return std::nullopt;
+}
+
+int envInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+}  // namespace
+
+class TstRedrawInvariant : public QObject {
+    Q_OBJECT
+private slots:
+    void theWindowIsAlwaysAFullRepaint()
+    {
+        std::vector<std::uint64_t> seeds;
+        bool picked = false;
+        const int one = qEnvironmentVariableIntValue("WUMBLE_REDRAW_SEED", &picked);
+        if (picked)
+            seeds.push_back(std::uint64_t(one));
+        else
+            seeds = {1, 2, 3, 4};
+        const int steps = envInt("WUMBLE_REDRAW_STEPS", 400);
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+
+        for (const std::uint64_t seed : seeds) {
+            Run run(seed);
+            PetView& v = run.view();
+            QStringList done;
+            for (int i = 0; i <= steps; ++i) {
+                done << (i == 0 ? QStringLiteral("start") : run.step());
+                if (run.stale())
+                    QFAIL(qPrintable(QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), step %2: redraw %3 is not the "
+                                                    "picture painted afresh; last steps: %4")
+                                         .arg(seed)
+                                         .arg(i)
+                                         .arg(*run.stale())
+                                         .arg(done.mid(std::max<qsizetype>(0, done.size() - 6))
+                                                  .join(QStringLiteral("; ")))));
+                const QImage shown = backingStore(v);
+                v.repaint();
+                const QImage full = backingStore(v);
+                QCOMPARE(shown.size(), full.size());
+                const std::optional<QPoint> at = firstDifference(shown, full);
+                if (!at)
+                    continue;
+                const QString name = QStringLiteral("scale%1-seed%2-step%3").arg(scale).arg(seed).arg(i);
+                savePicture(shown, name + QStringLiteral("-shown"));
+                savePicture(full, name + QStringLiteral("-full"));
+                const QString msg = QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), scale %2, step %3: device pixel "
+                                                   "(%4, %5) shows %6 where a full repaint shows %7; last steps: %8")
+                                        .arg(seed)
+                                        .arg(scale)
+                                        .arg(i)
+                                        .arg(at->x())
+                                        .arg(at->y())
+                                        .arg(shown.pixelColor(*at).name(), full.pixelColor(*at).name(),
+                                             done.mid(std::max<qsizetype>(0, done.size() - 6)).join(QStringLiteral("; ")));
+                QFAIL(qPrintable(msg));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TstRedrawInvariant)
+#include "tst_redrawinvariant.moc"
