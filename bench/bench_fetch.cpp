@@ -164,7 +164,7 @@ int soak(int rounds, const QString& caFile, const QString& base)
     QFile f(caFile);
     if (!f.open(QIODevice::ReadOnly))
         return 2;
-    HelperFetcher fetcher(f.readAll(), FetchRules{}, QStringLiteral(WUMBLE_FETCH_HELPER), 0);
+    HelperFetcher fetcher(f.readAll(), FetchRules{}, {QStringLiteral(WUMBLE_FETCH_HELPER)}, 0);
     const QString url = base + QStringLiteral("/size/%1").arg(200 * 1024);
     std::printf("%8s %18s\n", "round", "private dirty KiB");
     for (int round = 1; round <= rounds; ++round) {

@@ -53,7 +53,6 @@ QString failure(const char* what)
 }
 
 const char* const TOO_LARGE = "the response is larger than 64 MiB";
-const char* const NO_MEMORY = "the response does not fit in memory";
 
 QString failure(CURLcode code)
 {
@@ -622,8 +621,8 @@ CurlFetcher::~CurlFetcher() = default;
 
 void CurlFetcher::fetch(const QString& url, AnswerSink done)
 {
-    if (rules_.httpsOnly && !url.startsWith(QLatin1String("https://"), Qt::CaseSensitive)) {
-        done({false, failure("https only")});
+    if (refusedByScheme(rules_, url)) {
+        done({false, failure(HTTPS_ONLY)});
         return;
     }
     std::optional<std::string> normal = normaliseUrl(url);

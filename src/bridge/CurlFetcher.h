@@ -18,12 +18,6 @@
 
 namespace wumble {
 
-// The largest response body accepted. A transfer whose body grows past it is
-// stopped at once and answered with a failure, so a hostile or broken server
-// cannot make the process grow without bound.
-constexpr qsizetype MAX_BODY_BYTES = qsizetype(64) * 1024 * 1024;
-
-
 // Initialises libcurl for the process; later calls do nothing. Safe on any
 // thread: the libcurl this needs sets itself up thread-safely.
 void initNetworking();
