@@ -20,12 +20,25 @@ struct Reading {
     bool midFrame = false;
 };
 
-Reading readInPieces(const char* data, qsizetype size, qsizetype piece)
+// Fed in pieces of `piece` bytes; with `direct`, text goes straight into
+// the room the reader offers for it, as the program reads it.
+Reading readInPieces(const char* data, qsizetype size, qsizetype piece, bool direct = false)
 {
     Reading r;
     wire::Reader reader;
-    for (qsizetype at = 0; at < size && r.intact; at += piece)
-        r.intact = reader.feed(data + at, std::min(piece, size - at), r.messages);
+    for (qsizetype at = 0; at < size && r.intact;) {
+        const qsizetype n = std::min(piece, size - at);
+        const auto [room, roomSize] = reader.textRoom();
+        if (direct && room) {
+            const qsizetype m = std::min(n, roomSize);
+            std::memcpy(room, data + at, size_t(m));
+            reader.tookText(m, r.messages);
+            at += m;
+        } else {
+            r.intact = reader.feed(data + at, n, r.messages);
+            at += n;
+        }
+    }
     r.midFrame = reader.midFrame();
     return r;
 }
@@ -95,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const Reading whole = readInPieces(data, n, std::max<qsizetype>(n, 1));
     if (!same(whole, readInPieces(data, n, piece)))
         fail("the pieces change what is read");
+    if (!same(whole, readInPieces(data, n, piece, true)))
+        fail("reading text in place changes what is read");
     if (!same(whole, reference(data, n)))
         fail("differs from the reference reading");
 

@@ -186,6 +186,25 @@ public:
     // Whether part of a frame has come and the rest has not.
     bool midFrame() const { return headFill_ > 0; }
 
+    // Where the rest of an answer's text may be read to directly, and how
+    // many bytes of it are still to come; no room while no text is read.
+    // Saves copying a large body once more on its way in.
+    std::pair<char*, qsizetype> textRoom()
+    {
+        if (broken_ || headFill_ < sizeof head_ || skipping_ || left_ == 0
+            || (current_.kind != Kind::Ok && current_.kind != Kind::Failed))
+            return {nullptr, 0};
+        return {reinterpret_cast<char*>(current_.text.data()) + filled_, qsizetype(left_)};
+    }
+    // Counts `n` bytes (at most the room's) as read into textRoom().
+    void tookText(qsizetype n, std::vector<Message>& out)
+    {
+        filled_ += n;
+        left_ -= quint32(n);
+        if (left_ == 0)
+            end(out);
+    }
+
 private:
     void begin()
     {

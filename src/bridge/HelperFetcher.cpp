@@ -375,11 +375,17 @@ void HelperFetcher::serveOneHelper()
             bool ended = false;
             bool intact = true;
             while (intact) {
+                // A body is read straight into its text where it can be.
                 char chunk[64 * 1024];
-                const ssize_t n = ::read(fromHelper[0], chunk, sizeof chunk);
+                const auto [room, roomSize] = reader.textRoom();
+                const ssize_t n = room ? ::read(fromHelper[0], room, size_t(roomSize))
+                                       : ::read(fromHelper[0], chunk, sizeof chunk);
                 if (n > 0) {
                     heard = Clock::now();
-                    intact = reader.feed(chunk, n, messages);
+                    if (room)
+                        reader.tookText(n, messages);
+                    else
+                        intact = reader.feed(chunk, n, messages);
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
