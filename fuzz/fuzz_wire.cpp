@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzzes the reader of the network helper's answers (wire::Reader): no
 // crash, no memory error, no undefined behaviour, the same messages however
-// the stream is cut into pieces, and the same as a direct reading of the
-// frame layout over the whole stream. The first byte of an input chooses the
+// the stream is cut into pieces (a body is decoded piece by piece), and the
+// same as a direct reading of the frame layout over the whole stream, each
+// body decoded at once. The first byte of an input chooses the
 // size of the pieces; the rest is the stream.
 #include "bridge/FetchWire.h"
 
@@ -20,25 +21,12 @@ struct Reading {
     bool midFrame = false;
 };
 
-// Fed in pieces of `piece` bytes; with `direct`, text goes straight into
-// the room the reader offers for it, as the program reads it.
-Reading readInPieces(const char* data, qsizetype size, qsizetype piece, bool direct = false)
+Reading readInPieces(const char* data, qsizetype size, qsizetype piece)
 {
     Reading r;
     wire::Reader reader;
-    for (qsizetype at = 0; at < size && r.intact;) {
-        const qsizetype n = std::min(piece, size - at);
-        const auto [room, roomSize] = reader.textRoom();
-        if (direct && room) {
-            const qsizetype m = std::min(n, roomSize);
-            std::memcpy(room, data + at, size_t(m));
-            reader.tookText(m, r.messages);
-            at += m;
-        } else {
-            r.intact = reader.feed(data + at, n, r.messages);
-            at += n;
-        }
-    }
+    for (qsizetype at = 0; at < size && r.intact; at += piece)
+        r.intact = reader.feed(data + at, std::min(piece, size - at), r.messages);
     r.midFrame = reader.midFrame();
     return r;
 }
@@ -53,7 +41,7 @@ Reading reference(const char* data, qsizetype size)
         const quint8 kind = quint8(data[at + 8]);
         const qint64 rest = qint64(length) - 5;
         if (length < 5 || length > wire::MAX_FRAME || kind > 3 || (kind == 0 && rest > qint64(wire::MAX_HELLO))
-            || (kind == 1 && rest != 0) || (kind >= 2 && rest % 2 != 0)) {
+            || (kind == 1 && rest != 0) || (kind == 3 && (rest % 2 != 0 || rest > qint64(wire::MAX_ERROR)))) {
             r.intact = false;
             return r;
         }
@@ -66,7 +54,9 @@ Reading reference(const char* data, qsizetype size)
         m.kind = wire::Kind(kind);
         if (kind == 0)
             m.hello = QByteArray(data + at + 9, qsizetype(rest));
-        if (kind >= 2)
+        if (kind == 2)
+            m.text = decodeUtf8(QByteArrayView(data + at + 9, qsizetype(rest)));
+        if (kind == 3)
             m.text = QString(reinterpret_cast<const QChar*>(data + at + 9), qsizetype(rest / 2));
         r.messages.push_back(m);
         at += 9 + rest;
@@ -108,8 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const Reading whole = readInPieces(data, n, std::max<qsizetype>(n, 1));
     if (!same(whole, readInPieces(data, n, piece)))
         fail("the pieces change what is read");
-    if (!same(whole, readInPieces(data, n, piece, true)))
-        fail("reading text in place changes what is read");
     if (!same(whole, reference(data, n)))
         fail("differs from the reference reading");
 

@@ -6,8 +6,8 @@
 // writes acknowledgements and answers to standard output (see FetchWire.h);
 // it ends when its input ends.
 //
-// Options: --https-only (the URL given must be https), --drop-bom (drop a
-// leading byte-order mark from the body).
+// Options: --https-only (the URL given must be https). Bodies go to the
+// program undecoded; the program decodes them.
 
 #include "bridge/CurlFetcher.h"
 #include "bridge/FetchWire.h"
@@ -76,8 +76,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--https-only") == 0) {
             rules.httpsOnly = true;
-        } else if (std::strcmp(argv[i], "--drop-bom") == 0) {
-            rules.dropBom = true;
         } else {
             std::fprintf(stderr, "wumble-fetch: unknown option %s\n", argv[i]);
             return 2;
@@ -130,8 +128,11 @@ int main(int argc, char** argv)
             send(id, Kind::Ack, {});
             if (id == 0)
                 continue;  // a sign of life was all that was asked
-            fetcher.fetch(request->second, [id, &send](wumble::BridgeAnswer a) {
-                send(id, a.ok ? Kind::Ok : Kind::Failed, wumble::wire::utf16Bytes(a.text));
+            fetcher.fetchBody(request->second, [id, &send](wumble::BodyAnswer a) {
+                if (a.ok)
+                    send(id, Kind::Ok, a.body);
+                else
+                    send(id, Kind::Failed, wumble::wire::utf16Bytes(a.error));
             });
         }
     } catch (const std::exception& e) {

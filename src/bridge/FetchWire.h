@@ -10,19 +10,21 @@
 // soon as it is read, and later its answer; answers come in any order.
 // Every frame from the helper is: the request's id (4 bytes), its kind (one
 // byte), and the rest: the build's name for the greeting, nothing for an
-// acknowledgement, the body or the one-line error text for an answer.
+// acknowledgement, the body as it came (UTF-8, undecoded: the program
+// decodes it) or the one-line error text for an answer.
 //
 // To the helper: the PEM root certificates it is to trust (one frame), then
 // requests: a 4-byte id and the URL. Id 0 with no URL asks only for an
 // acknowledgement: the helper shows it is still reading.
 //
-// Texts travel as UTF-16 in the machine's byte order (both ends run on the
-// same machine): nothing is decoded on the way, so a text arrives exactly as
-// it left, a leading U+FEFF included. The URL travels only here, never on a
+// Other texts travel as UTF-16 in the machine's byte order (both ends run on
+// the same machine): nothing is decoded on the way, so a text arrives
+// exactly as it left, a leading U+FEFF included. The URL travels only here, never on a
 // command line (the calendar URL is a secret).
 
 #include "bridge/BuildName.h"
 #include "bridge/FetchRules.h"
+#include "bridge/Utf8.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,12 +47,12 @@ enum class Kind : quint8 { Hello = 0, Ack = 1, Ok = 2, Failed = 3 };
 // The id (4 bytes) and the kind (1 byte) that open every frame's payload
 // from the helper.
 constexpr quint32 HEAD = 5;
-// Larger than any frame the helper sends (a decoded body is at most one
-// UTF-16 unit per byte of a body of at most MAX_BODY_BYTES): a length past
-// this is a broken stream.
-constexpr quint32 MAX_FRAME = quint32(2 * MAX_BODY_BYTES) + 4096;
-// The longest greeting accepted.
+// Larger than any frame the helper sends (a body is at most MAX_BODY_BYTES):
+// a length past this is a broken stream.
+constexpr quint32 MAX_FRAME = quint32(MAX_BODY_BYTES) + 4096;
+// The longest greeting and the longest error text accepted, in bytes.
 constexpr quint32 MAX_HELLO = 256;
+constexpr quint32 MAX_ERROR = 64 * 1024;
 
 inline void putU32(QByteArray& out, quint32 v)
 {
@@ -136,16 +138,16 @@ inline std::optional<std::pair<quint32, QString>> readRequest(const QByteArray& 
 struct Message {
     quint32 id = 0;
     Kind kind = Kind::Hello;
-    QString text;      // an answer's body or error text
+    QString text;      // an answer's body, decoded, or its error text
     QByteArray hello;  // the greeting's build name
     // An answer whose text found no memory here: its bytes were passed over.
     bool noMemory = false;
 };
 
-// Reads the helper's output as it comes, in pieces of any size. An answer's
-// text is read straight into the string that carries it on, so a body is
-// held once, not once more as raw bytes; a text that finds no memory is
-// passed over, and the answer says so.
+// Reads the helper's output as it comes, in pieces of any size. A body is
+// decoded from UTF-8 piece by piece as it comes, into a string with room
+// for the whole of it, so it is never held twice; a text that finds no
+// memory is passed over, and the answer says so.
 class Reader {
 public:
     // Reads `size` bytes at `data`; every frame they complete goes to `out`.
@@ -168,12 +170,7 @@ public:
                 continue;
             }
             const qsizetype n = std::min<qsizetype>(size, qsizetype(left_));
-            if (!skipping_) {
-                char* into = current_.kind == Kind::Hello ? current_.hello.data()
-                                                           : reinterpret_cast<char*>(current_.text.data());
-                std::copy_n(data, n, into + filled_);
-            }
-            filled_ += n;
+            take(data, n);
             left_ -= quint32(n);
             data += n;
             size -= n;
@@ -186,25 +183,6 @@ public:
     // Whether part of a frame has come and the rest has not.
     bool midFrame() const { return headFill_ > 0; }
 
-    // Where the rest of an answer's text may be read to directly, and how
-    // many bytes of it are still to come; no room while no text is read.
-    // Saves copying a large body once more on its way in.
-    std::pair<char*, qsizetype> textRoom()
-    {
-        if (broken_ || headFill_ < sizeof head_ || skipping_ || left_ == 0
-            || (current_.kind != Kind::Ok && current_.kind != Kind::Failed))
-            return {nullptr, 0};
-        return {reinterpret_cast<char*>(current_.text.data()) + filled_, qsizetype(left_)};
-    }
-    // Counts `n` bytes (at most the room's) as read into textRoom().
-    void tookText(qsizetype n, std::vector<Message>& out)
-    {
-        filled_ += n;
-        left_ -= quint32(n);
-        if (left_ == 0)
-            end(out);
-    }
-
 private:
     void begin()
     {
@@ -216,46 +194,89 @@ private:
             return;
         }
         left_ = length - HEAD;
-        filled_ = 0;
         skipping_ = false;
+        pending_.clear();
         current_ = Message{id, kind, {}, {}, false};
         switch (kind) {
         case Kind::Hello:
-            if (left_ > MAX_HELLO) {
-                broken_ = true;
-                return;
-            }
-            current_.hello.resize(left_);
+            broken_ = left_ > MAX_HELLO;
             break;
         case Kind::Ack:
             broken_ = left_ != 0;
             break;
         case Kind::Ok:
+            room([this] { current_.text.reserve(qsizetype(left_)); });  // a UTF-16 unit at most per byte
+            break;
         case Kind::Failed:
-            if (left_ % 2 != 0) {
-                broken_ = true;
-                return;
-            }
-            try {
-                current_.text = QString(qsizetype(left_ / 2), Qt::Uninitialized);
-            } catch (const std::bad_alloc&) {
-                skipping_ = true;
-            }
+            broken_ = left_ % 2 != 0 || left_ > MAX_ERROR;
             break;
         }
+    }
+
+    // Runs `grow`; without memory for it, the rest of the frame is passed over.
+    template<typename Grow>
+    void room(Grow grow)
+    {
+        try {
+            grow();
+        } catch (const std::bad_alloc&) {
+            skipping_ = true;
+            current_.text = QString();
+            pending_ = QByteArray();
+        }
+    }
+
+    void take(const char* data, qsizetype n)
+    {
+        if (skipping_)
+            return;
+        if (current_.kind != Kind::Ok) {
+            room([&] { (current_.kind == Kind::Hello ? current_.hello : pending_).append(data, n); });
+            return;
+        }
+        // Decoded up to the last place where a sequence may begin that the
+        // next piece could complete: from there on, the bytes wait for it.
+        room([&] {
+            pending_.append(data, n);
+            const qsizetype cut = completeUpTo(pending_);
+            current_.text.append(decodeUtf8(QByteArrayView(pending_).first(cut)));
+            pending_.remove(0, cut);
+        });
+    }
+
+    // The length of the front of `bytes` that the bytes after it cannot
+    // change the decoding of: all of it, but for a sequence begun in its last
+    // three bytes (a sequence is at most four bytes long; a byte that is no
+    // continuation byte always begins a new one).
+    static qsizetype completeUpTo(const QByteArray& bytes)
+    {
+        const qsizetype n = bytes.size();
+        for (qsizetype i = n - 1; i >= 0 && i >= n - 3; --i) {
+            const auto b = uchar(bytes[i]);
+            if (b < 0x80)
+                return n;
+            if (b >= 0xC0)
+                return i;
+        }
+        return n;
     }
 
     void end(std::vector<Message>& out)
     {
         headFill_ = 0;
+        if (!skipping_ && current_.kind == Kind::Ok)
+            room([this] { current_.text.append(decodeUtf8(pending_)); });
+        else if (!skipping_ && current_.kind == Kind::Failed)
+            current_.text = QString(reinterpret_cast<const QChar*>(pending_.constData()), pending_.size() / 2);
+        pending_ = QByteArray();
         current_.noMemory = skipping_;
         out.push_back(std::exchange(current_, Message{}));
     }
 
     char head_[4 + HEAD] = {};
     size_t headFill_ = 0;
-    quint32 left_ = 0;     // bytes of the frame still to come after its head
-    qsizetype filled_ = 0;  // bytes of the rest already in
+    quint32 left_ = 0;    // bytes of the frame still to come after its head
+    QByteArray pending_;  // bytes taken but not decoded yet
     bool skipping_ = false;
     bool broken_ = false;
     Message current_;

@@ -237,12 +237,9 @@ void HelperFetcher::serveOneHelper()
     } else {
         const QByteArray program = QFile::encodeName(path);
         char https[] = "--https-only";
-        char bom[] = "--drop-bom";
         std::vector<char*> argv{const_cast<char*>(program.constData())};
         if (rules_.httpsOnly)
             argv.push_back(https);
-        if (rules_.dropBom)
-            argv.push_back(bom);
         argv.push_back(nullptr);
         QList<QByteArray> env = helperEnvironment();
         std::vector<char*> envp;
@@ -375,17 +372,11 @@ void HelperFetcher::serveOneHelper()
             bool ended = false;
             bool intact = true;
             while (intact) {
-                // A body is read straight into its text where it can be.
                 char chunk[64 * 1024];
-                const auto [room, roomSize] = reader.textRoom();
-                const ssize_t n = room ? ::read(fromHelper[0], room, size_t(roomSize))
-                                       : ::read(fromHelper[0], chunk, sizeof chunk);
+                const ssize_t n = ::read(fromHelper[0], chunk, sizeof chunk);
                 if (n > 0) {
                     heard = Clock::now();
-                    if (room)
-                        reader.tookText(n, messages);
-                    else
-                        intact = reader.feed(chunk, n, messages);
+                    intact = reader.feed(chunk, n, messages);
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -419,10 +410,13 @@ void HelperFetcher::serveOneHelper()
                 AnswerSink done = std::move(it->second);
                 inFlight.erase(it);
                 lastActive = Clock::now();
-                if (m.noMemory)
+                if (m.noMemory) {
                     done({false, QString::fromLatin1(NO_MEMORY)});
-                else
-                    done({m.kind == wire::Kind::Ok, std::move(m.text)});
+                    continue;
+                }
+                if (rules_.dropBom && m.kind == wire::Kind::Ok && m.text.startsWith(QChar(0xFEFF)))
+                    m.text.remove(0, 1);
+                done({m.kind == wire::Kind::Ok, std::move(m.text)});
             }
             messages.clear();
             if (failure)

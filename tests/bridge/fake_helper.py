@@ -16,7 +16,7 @@
 #   oversized     sends a frame length past any answer
 #   unknown-id    answers a request it was never sent
 #   report        answers with its blocked signals and its environment's names
-#   huge          answers with a text of 120 MiB, then answers "hello" to
+#   huge          answers with a body of 60 MiB, then answers "hello" to
 #                 every later request
 import os
 import signal
@@ -44,7 +44,11 @@ def read_frame():
 
 
 def text(s):
-    return s.encode("utf-16-le")
+    return s.encode("utf-16-le")  # an error text
+
+
+def body(s):
+    return s.encode("utf-8")  # a body goes as it came
 
 
 def quiet():
@@ -69,15 +73,15 @@ while True:
         continue
     if not first:
         send(ident, ACK)
-        send(ident, OK, text("hello"))
+        send(ident, OK, body("hello"))
         continue
     first = False
     if MODE == "stop":
         os.kill(os.getpid(), signal.SIGSTOP)
     send(ident, ACK)
-    body = text("hello")
+    hello = body("hello")
     if MODE in ("half-exit", "truncated"):
-        out.write(struct.pack("<IIB", 5 + len(body), ident, OK) + body[:3])
+        out.write(struct.pack("<IIB", 5 + len(hello), ident, OK) + hello[:3])
         out.flush()
         if MODE == "half-exit":
             sys.exit(0)
@@ -95,20 +99,20 @@ while True:
         out.flush()
         quiet()
     elif MODE == "unknown-id":
-        send(ident + 1000, OK, body)
+        send(ident + 1000, OK, hello)
         quiet()
     elif MODE == "report":
         with open("/proc/self/status") as f:
             blocked = [l.split()[1] for l in f if l.startswith("SigBlk:")][0]
         with open("/proc/self/environ", "rb") as f:
             names = sorted(e.split(b"=", 1)[0].decode() for e in f.read().split(b"\0") if e)
-        send(ident, OK, text("SigBlk " + blocked + "\n" + " ".join(names)))
+        send(ident, OK, body("SigBlk " + blocked + "\n" + " ".join(names)))
     elif MODE == "huge":
-        size = 120 << 20
+        size = 60 << 20
         out.write(struct.pack("<IIB", 5 + size, ident, OK))
-        chunk = b"a\0" * (1 << 19)
+        chunk = b"a" * (1 << 20)
         for _ in range(size // len(chunk)):
             out.write(chunk)
         out.flush()
     else:
-        send(ident, OK, body)
+        send(ident, OK, hello)

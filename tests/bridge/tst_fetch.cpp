@@ -948,7 +948,7 @@ private slots:
     // An answer that does not fit in the program's memory fails its request
     // and nothing else: the program goes on, and so does the helper. Run in
     // a child under an address-space limit, with a helper that answers with
-    // 120 MiB of text.
+    // a body of 60 MiB.
     void answerWithoutMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)
