@@ -19,8 +19,8 @@
 //
 // Other texts travel as UTF-16 in the machine's byte order (both ends run on
 // the same machine): nothing is decoded on the way, so a text arrives
-// exactly as it left, a leading U+FEFF included. The URL travels only here, never on a
-// command line (the calendar URL is a secret).
+// exactly as it left, a leading U+FEFF included. The URL travels only here,
+// never on a command line (the calendar URL is a secret).
 
 #include "bridge/BuildName.h"
 #include "bridge/FetchRules.h"

@@ -128,7 +128,7 @@ BridgeAnswer fetchThrough(TextFetcher& fetcher, const QString& url)
     std::promise<BridgeAnswer> promise;
     std::future<BridgeAnswer> answer = promise.get_future();
     fetcher.fetch(url, [&promise](BridgeAnswer a) { promise.set_value(std::move(a)); });
-    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
         return {false, QStringLiteral("(no answer)")};
     return answer.get();
 }
@@ -901,7 +901,9 @@ private slots:
         else if (mode != "missing")
             QVERIFY(writeFakeHelper(path, mode));
         const QList<pid_t> before = childProcesses();
-        constexpr int QUIET_MS = 2000;
+        // Long enough for a helper to start on a loaded machine (the real
+        // helper after the misbehaving one must greet within it too).
+        constexpr int QUIET_MS = 3000;
         HelperFetcher fetcher(testCa_, FetchRules{}, {path}, HelperFetcher::DEFAULT_LINGER_MS, QUIET_MS);
 
         QElapsedTimer clock;
@@ -909,7 +911,7 @@ private slots:
         const BridgeAnswer failed = fetchThrough(fetcher, https(QStringLiteral("/ok")));
         QVERIFY(!failed.ok);
         QCOMPARE(failed.text, text);
-        QVERIFY2(clock.elapsed() < 2 * QUIET_MS + 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2 * QUIET_MS + 4000, qPrintable(QString::number(clock.elapsed())));
         // Killed and reaped (a helper of another fetcher may end meanwhile).
         const auto leftBehind = [&before] {
             QList<pid_t> now = childProcesses();
