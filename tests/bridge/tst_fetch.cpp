@@ -918,7 +918,7 @@ private slots:
             now.removeIf([&before](pid_t p) { return before.contains(p); });
             return now;
         };
-        QTRY_COMPARE(leftBehind(), QList<pid_t>{});
+        QTRY_VERIFY(leftBehind().isEmpty());
 
         QFile::remove(path);
         QVERIFY(QFile::copy(fetchHelperPaths().first(), path));
