@@ -16,6 +16,13 @@
 // letting the helper go after each, and prints this process's private dirty
 // memory as it goes: it shows whether a fetch leaves anything behind in the
 // program.
+//
+// build/bench/bench_fetch big [ROUNDS] fetches a body of the largest size
+// accepted (64 MiB), through the network helper and inside the process, in
+// turns, ROUNDS times each (default 3), each in a child process of its own,
+// and prints for each the time the fetch took, the growth of the process's
+// peak resident set over its size before the fetch and, through the helper,
+// the helper's own peak.
 #include "bridge/CurlFetcher.h"
 #include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
@@ -29,6 +36,11 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -164,7 +176,7 @@ int soak(int rounds, const QString& caFile, const QString& base)
     QFile f(caFile);
     if (!f.open(QIODevice::ReadOnly))
         return 2;
-    HelperFetcher fetcher(f.readAll(), FetchRules{}, QStringLiteral(WUMBLE_FETCH_HELPER), 0);
+    HelperFetcher fetcher(f.readAll(), FetchRules{}, {QStringLiteral(WUMBLE_FETCH_HELPER)}, 0);
     const QString url = base + QStringLiteral("/size/%1").arg(200 * 1024);
     std::printf("%8s %18s\n", "round", "private dirty KiB");
     for (int round = 1; round <= rounds; ++round) {
@@ -180,6 +192,119 @@ int soak(int rounds, const QString& caFile, const QString& base)
             std::printf("%8d %18lld\n", round, qlonglong(privateDirtyKb()));
         std::fflush(stdout);
     }
+    return 0;
+}
+
+qint64 statusKb(const QString& pid, const char* field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The first running network helper among this process's children.
+QString helperPid()
+{
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(task.filePath() + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wumble-fetch")
+                return QString::fromLatin1(pid.trimmed());
+        }
+    }
+    return {};
+}
+
+// CPU milliseconds of the process `pid` so far.
+double cpuMsOf(const QString& pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The child of `big`: one 64 MiB fetch, through the helper or in this
+// process. Prints "milliseconds program-peak-growth-KiB helper-peak-KiB
+// CPU-milliseconds" (the CPU time of this process and the helper).
+int bigChild(const QString& how, const QString& caFile, const QString& base)
+{
+    QFile f(caFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray ca = f.readAll();
+    std::unique_ptr<TextFetcher> fetcher;
+    if (how == QLatin1String("helper"))
+        fetcher = std::make_unique<HelperFetcher>(ca, FetchRules{}, QStringList{QStringLiteral(WUMBLE_FETCH_HELPER)});
+    else
+        fetcher = std::make_unique<CurlFetcher>(ca);
+    // Warmed up: libraries loaded, the helper running, a TLS set-up done.
+    if (fetchOne(*fetcher, base + QStringLiteral("/ok")) != QLatin1String("hello"))
+        return 3;
+    const qint64 before = statusKb(QStringLiteral("self"), "VmRSS");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return 4;
+    clear.close();
+    const double cpuBefore = cpuMs() + cpuMsOf(helperPid());
+    const auto start = std::chrono::steady_clock::now();
+    const QString body = fetchOne(*fetcher, base + QStringLiteral("/size/%1").arg(MAX_BODY_BYTES));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (body.size() != MAX_BODY_BYTES) {
+        std::fprintf(stderr, "the fetch failed: %s\n", qPrintable(body.left(200)));
+        return 5;
+    }
+    const qint64 peak = statusKb(QStringLiteral("self"), "VmHWM") - before;
+    const QString helper = helperPid();
+    std::printf("%lld %lld %lld %.0f\n", qlonglong(ms.count()), qlonglong(peak),
+                qlonglong(helper.isEmpty() ? 0 : statusKb(helper, "VmHWM")), cpuMs() + cpuMsOf(helper) - cpuBefore);
+    return 0;
+}
+
+// Fetches of 64 MiB through the helper and in the process, in turns.
+int big(int rounds, const QString& caFile, const QString& base)
+{
+    std::printf("body %lld MiB\n%-14s %10s %24s %18s %10s\n", qlonglong(MAX_BODY_BYTES >> 20), "fetched", "ms",
+                "program peak growth MiB", "helper peak MiB", "CPU ms");
+    double totals[2][3] = {};
+    double fastest[2] = {1e18, 1e18};
+    const char* const ways[] = {"helper", "in-process"};
+    for (int round = 0; round < rounds; ++round) {
+        for (int w = 0; w < 2; ++w) {
+            QProcess c;
+            c.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            c.start(QCoreApplication::applicationFilePath(), {"bigchild", ways[w], caFile, base});
+            if (!c.waitForFinished(600000) || c.exitCode() != 0) {
+                std::fprintf(stderr, "the %s run failed\n", ways[w]);
+                return 1;
+            }
+            const QList<QByteArray> v = c.readAllStandardOutput().trimmed().split(' ');
+            if (v.size() != 4)
+                return 1;
+            totals[w][0] += v[0].toDouble();
+            totals[w][1] += v[1].toDouble() / 1024;
+            totals[w][2] += v[3].toDouble();
+            fastest[w] = std::min(fastest[w], v[0].toDouble());
+            std::printf("%-14s %10lld %24.1f %18.1f %10lld\n", ways[w], v[0].toLongLong(), v[1].toDouble() / 1024,
+                        v[2].toDouble() / 1024, v[3].toLongLong());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("helper/in-process: time %.2f (fastest %.2f), CPU %.2f, program peak growth %.2f; "
+                "program peak growth / body %.2f\n",
+                totals[0][0] / totals[1][0], fastest[0] / fastest[1], totals[0][2] / totals[1][2],
+                totals[0][1] / totals[1][1], totals[0][1] / rounds / double(MAX_BODY_BYTES >> 20));
     return 0;
 }
 
@@ -200,7 +325,10 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("child"))
         return child(args[2], args[3], args[4]);
+    if (args.size() == 5 && args[1] == QLatin1String("bigchild"))
+        return bigChild(args[2], args[3], args[4]);
     const bool soaking = args.size() >= 2 && args[1] == QLatin1String("soak");
+    const bool bigBodies = args.size() >= 2 && args[1] == QLatin1String("big");
 
     QTemporaryDir dir;
     const QString d = dir.path();
@@ -230,8 +358,10 @@ int main(int argc, char** argv)
         return 1;
     const QString base = QStringLiteral("https://127.0.0.1:%1").arg(QString::fromLatin1(ports[1]));
 
-    if (soaking) {
-        const int status = soak(args.size() >= 3 ? args[2].toInt() : 300, d + "/ca.pem", base);
+    if (soaking || bigBodies) {
+        const int rounds = args.size() >= 3 ? args[2].toInt() : 0;
+        const int status = soaking ? soak(rounds > 0 ? rounds : 300, d + "/ca.pem", base)
+                                   : big(rounds > 0 ? rounds : 3, d + "/ca.pem", base);
         servers.closeWriteChannel();
         if (!servers.waitForFinished(5000))
             servers.kill();

@@ -53,7 +53,6 @@ QString failure(const char* what)
 }
 
 const char* const TOO_LARGE = "the response is larger than 64 MiB";
-const char* const NO_MEMORY = "the response does not fit in memory";
 
 QString failure(CURLcode code)
 {
@@ -267,7 +266,7 @@ namespace {
 struct Transfer {
     std::string url;  // the current hop
     ProxyEnv proxies;
-    AnswerSink done;
+    BodySink done;
     QByteArray body;
     CURL* easy = nullptr;  // the current hop's handle
     int redirects = 0;
@@ -281,7 +280,7 @@ struct Transfer {
 void answer(Transfer& t, bool ok, const auto& text) noexcept
 {
     try {
-        t.done({ok, QString(text)});
+        t.done({ok, {}, QString(text)});
     } catch (...) {
     }
 }
@@ -463,19 +462,12 @@ private:
         start(std::move(t));
     }
 
-    // Decodes the body and answers with it. The decoded copy is twice the
-    // size of the body; when it cannot be had, the request fails.
+    // Answers with the body, handed on as it is.
     void deliver(Transfer& t) noexcept
     {
         try {
-            QString text = decodeUtf8(t.body);
-            t.body = QByteArray();
-            if (rules_.dropBom && text.startsWith(QChar(0xFEFF)))
-                text.remove(0, 1);
-            t.done({true, std::move(text)});
+            t.done({true, std::exchange(t.body, QByteArray()), {}});
         } catch (...) {
-            t.body = QByteArray();
-            answer(t, false, NO_MEMORY);
         }
     }
 
@@ -622,13 +614,35 @@ CurlFetcher::~CurlFetcher() = default;
 
 void CurlFetcher::fetch(const QString& url, AnswerSink done)
 {
-    if (rules_.httpsOnly && !url.startsWith(QLatin1String("https://"), Qt::CaseSensitive)) {
-        done({false, failure("https only")});
+    // Decoded on the worker thread. The decoded copy is twice the size of
+    // the body; when it cannot be had, the request fails.
+    fetchBody(url, [dropBom = rules_.dropBom, done = std::move(done)](BodyAnswer a) {
+        if (!a.ok) {
+            done({false, std::move(a.error)});
+            return;
+        }
+        QString text;
+        try {
+            text = decodeUtf8(std::exchange(a.body, QByteArray()));
+            if (dropBom && text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+        } catch (...) {
+            done({false, failure(NO_MEMORY)});
+            return;
+        }
+        done({true, std::move(text)});
+    });
+}
+
+void CurlFetcher::fetchBody(const QString& url, BodySink done)
+{
+    if (refusedByScheme(rules_, url)) {
+        done({false, {}, failure(HTTPS_ONLY)});
         return;
     }
     std::optional<std::string> normal = normaliseUrl(url);
     if (!normal) {
-        done({false, failure("invalid URL")});
+        done({false, {}, failure("invalid URL")});
         return;
     }
     auto t = std::make_unique<Transfer>();

@@ -12,17 +12,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace wumble {
-
-// The largest response body accepted. A transfer whose body grows past it is
-// stopped at once and answered with a failure, so a hostile or broken server
-// cannot make the process grow without bound.
-constexpr qsizetype MAX_BODY_BYTES = qsizetype(64) * 1024 * 1024;
-
 
 // Initialises libcurl for the process; later calls do nothing. Safe on any
 // thread: the libcurl this needs sets itself up thread-safely.
@@ -46,6 +41,14 @@ struct ProxyEnv {
 // dropped. Nothing for a URL that is not http or https or has no host.
 std::optional<std::string> normaliseUrl(const QString& url);
 
+// A fetch's outcome with the body as it came, undecoded.
+struct BodyAnswer {
+    bool ok = false;
+    QByteArray body;  // on success
+    QString error;    // on failure: a one-line text
+};
+using BodySink = std::function<void(BodyAnswer)>;
+
 class CurlFetcher final : public TextFetcher {
 public:
     // `caBundle`: PEM root certificates, the only ones trusted.
@@ -56,6 +59,9 @@ public:
     // Answers on the worker thread, or at once on the calling thread when the
     // URL is refused before any network activity.
     void fetch(const QString& url, AnswerSink done) override;
+    // The same with the body undecoded (the rules' dropBom does not apply):
+    // the network helper hands it on as it came, and the program decodes it.
+    void fetchBody(const QString& url, BodySink done);
 
 private:
     class Worker;

@@ -2,11 +2,12 @@
 // wumble-fetch: the program's network helper. The program starts it when it
 // has something to fetch and lets it go once nothing is left, so libcurl,
 // OpenSSL and what they keep in memory live only as long as a fetch does.
-// It reads frames from standard input and writes answers to standard output
-// (see FetchWire.h); it ends when its input ends.
+// It greets with its build's name, reads frames from standard input and
+// writes acknowledgements and answers to standard output (see FetchWire.h);
+// it ends when its input ends.
 //
-// Options: --https-only (the URL given must be https), --drop-bom (drop a
-// leading byte-order mark from the body).
+// Options: --https-only (the URL given must be https). Bodies go to the
+// program undecoded; the program decodes them.
 
 #include "bridge/CurlFetcher.h"
 #include "bridge/FetchWire.h"
@@ -26,9 +27,9 @@
 namespace {
 
 // Writes all of `bytes` to `fd`; false when the reader is gone.
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
-    const char* p = bytes.constData();
+    const char* p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
@@ -75,8 +76,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--https-only") == 0) {
             rules.httpsOnly = true;
-        } else if (std::strcmp(argv[i], "--drop-bom") == 0) {
-            rules.dropBom = true;
         } else {
             std::fprintf(stderr, "wumble-fetch: unknown option %s\n", argv[i]);
             return 2;
@@ -94,17 +93,26 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    using wumble::wire::Kind;
+    std::mutex writing;
+    // One frame: its head, then the rest straight from where it lies (a body
+    // is not copied into a frame of its own).
+    const auto send = [out, &writing](quint32 id, Kind kind, QByteArrayView rest) {
+        const QByteArray head = wumble::wire::head(id, kind, rest.size());
+        std::lock_guard lock(writing);
+        if (!writeAll(out, head) || !writeAll(out, rest))
+            _exit(0);  // the program is gone: nobody is waiting for answers
+    };
+    {
+        const QByteArray hello = wumble::wire::hello();
+        std::lock_guard lock(writing);
+        if (!writeAll(out, hello))
+            return 0;
+    }
     QByteArray input;
     const std::optional<QByteArray> roots = nextFrame(STDIN_FILENO, input);
     if (!roots)
         return 0;
-    std::mutex writing;
-    const auto send = [out, &writing](quint32 id, const wumble::BridgeAnswer& a) {
-        const QByteArray bytes = wumble::wire::answer(id, a);
-        std::lock_guard lock(writing);
-        if (!writeAll(out, bytes))
-            _exit(0);  // the program is gone: nobody is waiting for answers
-    };
     try {
         wumble::initNetworking();
         wumble::CurlFetcher fetcher(*roots, rules);
@@ -115,7 +123,17 @@ int main(int argc, char** argv)
                 _exit(1);
             }
             const quint32 id = request->first;
-            fetcher.fetch(request->second, [id, &send](wumble::BridgeAnswer a) { send(id, a); });
+            // Acknowledged before the fetch starts, so that the
+            // acknowledgement always comes before the answer.
+            send(id, Kind::Ack, {});
+            if (id == 0)
+                continue;  // a sign of life was all that was asked
+            fetcher.fetchBody(request->second, [id, &send](wumble::BodyAnswer a) {
+                if (a.ok)
+                    send(id, Kind::Ok, a.body);
+                else
+                    send(id, Kind::Failed, wumble::wire::utf16Bytes(a.error));
+            });
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wumble-fetch: %s\n", e.what());

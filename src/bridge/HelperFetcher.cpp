@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -25,17 +25,31 @@
 #include <malloc.h>
 #endif
 
-extern char** environ;
-
 namespace wumble {
 
 namespace {
 
 constexpr char HELPER_NAME[] = "wumble-fetch";
+// Why a helper's requests failed.
 constexpr char NOT_STARTED[] = "the network helper could not be started";
 constexpr char STOPPED[] = "the network helper stopped";
+constexpr char SILENT[] = "the network helper stopped answering";
+constexpr char GARBLED[] = "the network helper's answer made no sense";
+constexpr char FOREIGN[] = "the network helper is not this build's own";
+
+// What the helper's environment may hold: the proxy settings a fetch reads,
+// and where the dynamic loader finds the libraries the program was started
+// with. Nothing else (a key log file for TLS secrets, say) reaches it.
+constexpr const char* HELPER_ENVIRONMENT[] = {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy",
+                                              "ALL_PROXY",   "all_proxy",   "NO_PROXY",   "no_proxy",
+                                              "LD_LIBRARY_PATH"};
+
+// Room in the pipe from the helper, so that a large answer comes in a few
+// large reads instead of many small ones.
+constexpr int ANSWER_PIPE_BYTES = 1 << 20;
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 void closeFd(int& fd)
 {
@@ -60,13 +74,11 @@ void answerAll(std::vector<AnswerSink>& sinks, const char* error)
     sinks.clear();
 }
 
-}  // namespace
-
-QString fetchHelperPath()
+// The first of `paths` that is an executable file, as a real path; empty
+// when none is.
+QString firstProgram(const QStringList& paths)
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QLatin1Char('/') + QLatin1String(HELPER_NAME),
-                                     dir + QStringLiteral("/../lib/games/wumble/") + QLatin1String(HELPER_NAME)}) {
+    for (const QString& candidate : paths) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
             return info.canonicalFilePath();
@@ -74,11 +86,38 @@ QString fetchHelperPath()
     return {};
 }
 
-HelperFetcher::HelperFetcher(QByteArray roots, FetchRules rules, QString helperPath, int lingerMs)
+// "NAME=value" for each variable of HELPER_ENVIRONMENT that is set.
+QList<QByteArray> helperEnvironment()
+{
+    QList<QByteArray> env;
+    for (const char* name : HELPER_ENVIRONMENT) {
+        if (qEnvironmentVariableIsSet(name))
+            env << QByteArray(name) + '=' + qgetenv(name);
+    }
+    return env;
+}
+
+int msLeft(Clock::time_point until)
+{
+    const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+    return int(std::clamp<qint64>(left + 1, 0, 24 * 3600 * 1000));
+}
+
+}  // namespace
+
+QStringList fetchHelperPaths()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {dir + QLatin1Char('/') + QLatin1String(HELPER_NAME),
+            dir + QStringLiteral("/../lib/games/wumble/") + QLatin1String(HELPER_NAME)};
+}
+
+HelperFetcher::HelperFetcher(QByteArray roots, FetchRules rules, QStringList helperPaths, int lingerMs, int quietMs)
     : roots_(std::move(roots))
     , rules_(rules)
-    , path_(std::move(helperPath))
+    , paths_(std::move(helperPaths))
     , lingerMs_(lingerMs)
+    , quietMs_(quietMs)
 {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("no pipe for the network helper");
@@ -99,6 +138,11 @@ HelperFetcher::~HelperFetcher()
 
 void HelperFetcher::fetch(const QString& url, AnswerSink done)
 {
+    // Refused here, so that such a URL costs no helper.
+    if (refusedByScheme(rules_, url)) {
+        done({false, QString::fromLatin1(HTTPS_ONLY)});
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back({url, std::move(done)});
@@ -164,7 +208,7 @@ void HelperFetcher::run()
     }
 }
 
-void HelperFetcher::failQueue(const QByteArray& why)
+void HelperFetcher::failQueue(const char* why)
 {
     std::vector<AnswerSink> failed;
     {
@@ -172,16 +216,15 @@ void HelperFetcher::failQueue(const QByteArray& why)
         for (Pending& p : queue_)
             failed.push_back(std::move(p.done));
         queue_.clear();
-        if (!std::exchange(told_, true))
-            std::fprintf(stderr, "wumble: %s: %s\n", NOT_STARTED, why.constData());
     }
-    answerAll(failed, NOT_STARTED);
+    answerAll(failed, why);
 }
 
 void HelperFetcher::serveOneHelper()
 {
-    if (path_.isEmpty()) {
-        failQueue(QByteArray(HELPER_NAME) + " not found");
+    const QString path = firstProgram(paths_);
+    if (path.isEmpty()) {
+        failQueue(NOT_STARTED);
         return;
     }
 
@@ -192,15 +235,18 @@ void HelperFetcher::serveOneHelper()
     if (::pipe2(toHelper, O_CLOEXEC) != 0 || ::pipe2(fromHelper, O_CLOEXEC) != 0) {
         error = errno;
     } else {
-        const QByteArray program = QFile::encodeName(path_);
+        const QByteArray program = QFile::encodeName(path);
         char https[] = "--https-only";
-        char bom[] = "--drop-bom";
         std::vector<char*> argv{const_cast<char*>(program.constData())};
         if (rules_.httpsOnly)
             argv.push_back(https);
-        if (rules_.dropBom)
-            argv.push_back(bom);
         argv.push_back(nullptr);
+        QList<QByteArray> env = helperEnvironment();
+        std::vector<char*> envp;
+        for (QByteArray& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toHelper[0], STDIN_FILENO);
@@ -208,7 +254,18 @@ void HelperFetcher::serveOneHelper()
         // Nothing else of this process (the display connection, files) is
         // handed on, whether or not it was opened close-on-exec.
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-        error = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        // The helper starts with no signal blocked (this thread holds SIGPIPE
+        // back) and SIGPIPE at its default.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none;
+        sigemptyset(&none);
+        const sigset_t sigpipe = pipeSignal();
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &sigpipe);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        error = posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
     }
     closeFd(toHelper[0]);
@@ -216,19 +273,24 @@ void HelperFetcher::serveOneHelper()
     if (error != 0) {
         closeFd(toHelper[1]);
         closeFd(fromHelper[0]);
-        failQueue(QFile::encodeName(path_) + ": " + std::strerror(error));
+        failQueue(NOT_STARTED);
         return;
     }
     ::fcntl(toHelper[1], F_SETFL, O_NONBLOCK);
     ::fcntl(fromHelper[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(fromHelper[0], F_SETPIPE_SZ, ANSWER_PIPE_BYTES);  // a smaller pipe serves as well
 
-    QByteArray out = wire::frame(roots_);
-    QByteArray in;
+    QByteArray out;  // nothing until the helper has greeted
+    wire::Reader reader;
+    std::vector<wire::Message> messages;
     std::unordered_map<quint32, AnswerSink> inFlight;
     quint32 nextId = 1;
-    Clock::time_point lastActive = Clock::now();
-    bool stopped = false;  // the fetcher is going away
-    bool broken = false;   // the helper ended, or its output made no sense
+    bool greeted = false;
+    int owed = 0;  // acknowledgements the helper owes
+    Clock::time_point lastActive = Clock::now();  // the last request or answer, for the linger time
+    Clock::time_point heard = lastActive;  // the last byte from the helper, or since when it owes one
+    const char* failure = nullptr;  // why the helper is let go; null: it ended when asked to
+    bool stopped = false;           // the fetcher is going away
     for (;;) {
         std::vector<Pending> fresh;
         {
@@ -237,33 +299,53 @@ void HelperFetcher::serveOneHelper()
                 stopped = true;
                 break;
             }
-            fresh.swap(queue_);
+            if (greeted)
+                fresh.swap(queue_);
             // Decided under the lock, so that a request cannot slip in
             // between: it will find the runner about to look again.
-            if (fresh.empty() && inFlight.empty() && out.isEmpty()
-                && Clock::now() - lastActive >= std::chrono::milliseconds(lingerMs_))
+            if (greeted && fresh.empty() && inFlight.empty() && out.isEmpty() && owed == 0
+                && Clock::now() - lastActive >= milliseconds(lingerMs_))
                 break;
         }
+        const auto owe = [&] {
+            if (owed++ == 0)
+                heard = Clock::now();
+        };
         for (Pending& p : fresh) {
             const quint32 id = nextId++;
             out += wire::request(id, p.url);
             inFlight.emplace(id, std::move(p.done));
+            owe();
         }
         if (!fresh.empty())
             lastActive = Clock::now();
+        // While requests wait on servers, the helper shows now and then that
+        // it still reads: a stopped helper is noticed in bounded time.
+        if (!inFlight.empty() && owed == 0 && Clock::now() - heard >= milliseconds(quietMs_)) {
+            out += wire::request(0, {});
+            owe();
+        }
+
+        const bool waitingOnHelper = !greeted || owed > 0 || reader.midFrame();
+        int timeout = -1;
+        if (waitingOnHelper)
+            timeout = msLeft(heard + milliseconds(quietMs_));
+        else if (!inFlight.empty())
+            timeout = msLeft(heard + milliseconds(quietMs_));  // time for the next sign of life
+        else if (out.isEmpty())
+            timeout = msLeft(lastActive + milliseconds(lingerMs_));
 
         pollfd fds[3] = {{wake_[0], POLLIN, 0}, {fromHelper[0], POLLIN, 0}, {toHelper[1], POLLOUT, 0}};
         const nfds_t count = out.isEmpty() ? 2 : 3;
-        int timeout = -1;
-        if (inFlight.empty() && out.isEmpty()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                lastActive + std::chrono::milliseconds(lingerMs_) - Clock::now());
-            timeout = int(std::max<qint64>(0, left.count()) + 1);
-        }
-        if (::poll(fds, count, timeout) < 0) {
+        const int ready = ::poll(fds, count, timeout);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            broken = true;
+            failure = STOPPED;
+            break;
+        }
+        if (ready == 0 && waitingOnHelper && Clock::now() - heard >= milliseconds(quietMs_)) {
+            failure = SILENT;
             break;
         }
         if (fds[0].revents & POLLIN) {
@@ -273,26 +355,28 @@ void HelperFetcher::serveOneHelper()
         }
         if (count == 3 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n = ::write(toHelper[1], out.constData(), size_t(out.size()));
-            if (n > 0)
+            if (n > 0) {
                 out.remove(0, n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 if (errno == EPIPE) {
                     // Take the held-back signal, so none stays pending.
                     const timespec now{0, 0};
                     const sigset_t sigpipe = pipeSignal();
                     sigtimedwait(&sigpipe, nullptr, &now);
                 }
-                broken = true;
+                failure = STOPPED;
                 break;
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             bool ended = false;
-            for (;;) {
+            bool intact = true;
+            while (intact) {
                 char chunk[64 * 1024];
                 const ssize_t n = ::read(fromHelper[0], chunk, sizeof chunk);
                 if (n > 0) {
-                    in.append(chunk, n);
+                    heard = Clock::now();
+                    intact = reader.feed(chunk, n, messages);
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
@@ -300,32 +384,59 @@ void HelperFetcher::serveOneHelper()
                 ended = n == 0 || errno != EAGAIN;
                 break;
             }
-            QByteArray payload;
-            wire::Take took;
-            while ((took = wire::takeFrame(in, payload)) == wire::Take::Frame) {
-                const auto answer = wire::readAnswer(payload);
-                const auto it = answer ? inFlight.find(answer->first) : inFlight.end();
+            for (wire::Message& m : messages) {
+                if (!greeted) {
+                    greeted = m.kind == wire::Kind::Hello && m.hello == wire::BUILD_NAME;
+                    if (!greeted) {
+                        failure = FOREIGN;
+                        break;
+                    }
+                    out = wire::frame(roots_);
+                    continue;
+                }
+                if (m.kind == wire::Kind::Ack) {
+                    if (owed == 0 || (m.id != 0 && !inFlight.contains(m.id))) {
+                        failure = GARBLED;
+                        break;
+                    }
+                    --owed;
+                    continue;
+                }
+                const auto it = m.kind == wire::Kind::Hello ? inFlight.end() : inFlight.find(m.id);
                 if (it == inFlight.end()) {
-                    took = wire::Take::Broken;
+                    failure = GARBLED;
                     break;
                 }
                 AnswerSink done = std::move(it->second);
                 inFlight.erase(it);
                 lastActive = Clock::now();
-                done(std::move(answer->second));
+                if (m.noMemory) {
+                    done({false, QString::fromLatin1(NO_MEMORY)});
+                    continue;
+                }
+                if (rules_.dropBom && m.kind == wire::Kind::Ok && m.text.startsWith(QChar(0xFEFF)))
+                    m.text.remove(0, 1);
+                done({m.kind == wire::Kind::Ok, std::move(m.text)});
             }
-            if (took == wire::Take::Broken || ended) {
-                broken = true;
+            messages.clear();
+            if (failure)
+                break;
+            if (!intact) {
+                failure = greeted ? GARBLED : FOREIGN;
+                break;
+            }
+            if (ended) {
+                failure = STOPPED;
                 break;
             }
         }
     }
 
     // The helper ends when its input does; one that cannot be trusted to
-    // (broken, or still busy while the fetcher goes away) is stopped.
+    // (it failed, or is still busy while the fetcher goes away) is stopped.
     closeFd(toHelper[1]);
     closeFd(fromHelper[0]);
-    if (broken || stopped)
+    if (failure || stopped)
         ::kill(pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -334,7 +445,12 @@ void HelperFetcher::serveOneHelper()
     std::vector<AnswerSink> unanswered;
     for (auto& [id, done] : inFlight)
         unanswered.push_back(std::move(done));
-    answerAll(unanswered, STOPPED);
+    answerAll(unanswered, failure ? failure : STOPPED);
+    // Requests that came before a greeting are this helper's too: without
+    // them failed here, a helper that can never greet would be started
+    // again and again.
+    if (!greeted)
+        failQueue(failure ? failure : STOPPED);
 }
 
 }  // namespace wumble

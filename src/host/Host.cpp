@@ -107,7 +107,7 @@ int runHost(int argc, char** argv)
             throw std::runtime_error("the built-in root certificates are missing");
         // The network helper starts once the first picture is on the screen
         // (or after a grace time, for a window that is never exposed).
-        const auto fetcher = std::make_shared<HelperFetcher>(roots, FetchRules{}, fetchHelperPath());
+        const auto fetcher = std::make_shared<HelperFetcher>(roots, FetchRules{}, fetchHelperPaths());
         fetcher->hold();
         auto bridge = std::make_unique<CommandBridge>(config.commandHandlers, fetcher);
         SystemClock clock;

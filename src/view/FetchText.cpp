@@ -17,7 +17,7 @@ namespace {
 struct StandAloneFetch {
     MainThreadPost post;
     HelperFetcher fetcher{builtInRootCertificates(), FetchRules{.httpsOnly = false, .dropBom = true},
-                          fetchHelperPath()};
+                          fetchHelperPaths()};
 };
 
 StandAloneFetch& standAlone()

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// fetch_text end to end: the command dispatch, the libcurl fetcher against
-// local HTTPS, HTTP and proxy servers, and the view's fetchText.
+// fetch_text end to end, as the program does it: the command dispatch and
+// the network helper (the real wumble-fetch, started by the program's side
+// of the bridge) against local HTTPS, HTTP and proxy servers, the view's
+// fetchText, helpers that misbehave, and a few checks of the libcurl fetcher
+// inside this process where that shows more.
 #include "bridge/CurlFetcher.h"
+#include "bridge/FetchWire.h"
 #include "bridge/HelperFetcher.h"
 #include "bridge/Roots.h"
 #include "bridge/HostBridge.h"
 #include "view/FetchText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -15,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -85,6 +91,22 @@ QList<pid_t> helpers()
     return found;
 }
 
+// Every child process of this process, zombies included.
+QList<pid_t> childProcesses()
+{
+    QList<pid_t> found;
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(task.filePath() + QStringLiteral("/children"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : f.readAll().split(' ')) {
+            if (!pid.trimmed().isEmpty())
+                found << pid_t(pid.trimmed().toInt());
+        }
+    }
+    return found;
+}
+
 // The network helpers started since it was made (a stand-alone fetch may
 // have one of its own running).
 class NewHelpers {
@@ -106,7 +128,7 @@ BridgeAnswer fetchThrough(TextFetcher& fetcher, const QString& url)
     std::promise<BridgeAnswer> promise;
     std::future<BridgeAnswer> answer = promise.get_future();
     fetcher.fetch(url, [&promise](BridgeAnswer a) { promise.set_value(std::move(a)); });
-    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
         return {false, QStringLiteral("(no answer)")};
     return answer.get();
 }
@@ -186,6 +208,17 @@ qint64 statusKb(const char* field)
 constexpr qint64 UNDER_LIMIT_BODY = 48 * 1024 * 1024;
 constexpr qint64 UNDER_LIMIT_ROOM = 2 * UNDER_LIMIT_BODY;
 
+// Lowers the soft address-space limit to what the process uses now plus
+// `room`; the hard limit stays as it is.
+bool lowerAddressLimit(qint64 room)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, rlim_t(statusKb("VmSize") * 1024 + room));
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // The child's side: fetches a warm-up URL (so libcurl, TLS and the worker's
 // heap are set up), limits the address space to what it uses now plus
 // UNDER_LIMIT_ROOM, fetches the URL, prints the answer and exits normally.
@@ -203,11 +236,26 @@ int fetchUnderAddressLimit(const QByteArray& url, const QByteArray& warmUp, cons
     };
     if (!once(warmUp).ok)
         return 3;
-    const rlimit limit{rlim_t(statusKb("VmSize") * 1024 + UNDER_LIMIT_ROOM), RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!lowerAddressLimit(UNDER_LIMIT_ROOM))
         return 4;
     const BridgeAnswer a = once(url);
     std::printf("%s %s\n", a.ok ? "ok" : "failed", a.ok ? "" : qPrintable(a.text));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child of answerWithoutMemory: fetches twice through the helper at
+// `helper` under an address-space limit that leaves no room for the first
+// answer, printing each answer on a line.
+int fetchThroughHelperUnderLimit(const QByteArray& helper)
+{
+    HelperFetcher fetcher({}, FetchRules{}, {QString::fromLocal8Bit(helper)});
+    if (!lowerAddressLimit(UNDER_LIMIT_BODY))
+        return 4;
+    for (int i = 0; i < 2; ++i) {
+        const BridgeAnswer a = fetchThrough(fetcher, QStringLiteral("https://example.invalid/"));
+        std::printf("%s %s\n", a.ok ? "ok" : "failed", qPrintable(a.text));
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -234,6 +282,9 @@ public:
         const QByteArray url = qgetenv("WUMBLE_FETCH_UNDER_LIMIT");
         if (!url.isEmpty())
             std::exit(fetchUnderAddressLimit(url, qgetenv("WUMBLE_FETCH_WARM_UP"), qgetenv("WUMBLE_FETCH_CA")));
+        const QByteArray helper = qgetenv("WUMBLE_HELPER_UNDER_LIMIT");
+        if (!helper.isEmpty())
+            std::exit(fetchThroughHelperUnderLimit(helper));
     }
 
 private:
@@ -241,7 +292,27 @@ private:
     QProcess servers_;
     int httpsPort_ = 0, httpPort_ = 0, proxyPort_ = 0, otherHostPort_ = 0, tls11Port_ = 0;
     QByteArray testCa_;
-    std::unique_ptr<CommandBridge> bridge_;
+    std::unique_ptr<CommandBridge> bridge_;  // through the network helper, as the program fetches
+
+    // The bridge as the program builds it, trusting the test authority.
+    std::unique_ptr<CommandBridge> shippedBridge(QByteArray roots = {}) const
+    {
+        return std::make_unique<CommandBridge>(
+            std::make_shared<HelperFetcher>(roots.isEmpty() ? testCa_ : roots, FetchRules{}, fetchHelperPaths()));
+    }
+
+    // Writes the misbehaving helper in `mode` to `path`, as a program.
+    static bool writeFakeHelper(const QString& path, const QString& mode)
+    {
+        QFile script(qEnvironmentVariable("WUMBLE_SOURCE_DIR") + QStringLiteral("/tests/bridge/fake_helper.py"));
+        QFile f(path);
+        if (!script.open(QIODevice::ReadOnly) || !f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("#!/usr/bin/python3\nMODE = '" + mode.toLatin1() + "'\nBUILD = '" + QByteArray(wire::BUILD_NAME) + "'\n");
+        f.write(script.readAll());
+        f.close();
+        return f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
 
     QString https(const QString& path) const
     {
@@ -334,7 +405,7 @@ private slots:
         otherHostPort_ = ports[4].toInt();
         tls11Port_ = ports[5].toInt();
 
-        bridge_ = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+        bridge_ = shippedBridge();
     }
 
     void cleanupTestCase()
@@ -378,6 +449,7 @@ private slots:
         QTest::newRow("upper-case scheme") << "HTTPS://127.0.0.1:{silent}/SECRET" << "https only";
         QTest::newRow("plain http") << "http://127.0.0.1:{silent}/SECRET" << "https only";
         QTest::newRow("space before") << " https://127.0.0.1:{silent}/SECRET" << "https only";
+        QTest::newRow("U+FEFF before") << QStringLiteral("\uFEFFhttps://127.0.0.1:{silent}/SECRET") << "https only";
         QTest::newRow("too short") << "https:/" << "https only";
         QTest::newRow("https:// alone") << "https://" << "";
         QTest::newRow("port out of range") << "https://127.0.0.1:99999/SECRET" << "";
@@ -434,8 +506,9 @@ private slots:
         }
     }
 
-    // A stream that never ends is cut at the ceiling: the process grows by
-    // about the ceiling at most and gives the memory back afterwards.
+    // A stream that never ends is cut at the ceiling: the fetcher's process
+    // grows by about the ceiling at most and gives the memory back
+    // afterwards. In this process, where its memory can be watched.
     void endlessStreamStopped()
     {
         const qint64 before = statusKb("VmRSS");
@@ -445,7 +518,8 @@ private slots:
             QFile clear(QStringLiteral("/proc/self/clear_refs"));
             QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
         }
-        const auto a = fetch(https(QStringLiteral("/chunked/endless")), nullptr, 120000);
+        CommandBridge inProcess(std::make_shared<CurlFetcher>(testCa_));
+        const auto a = fetch(https(QStringLiteral("/chunked/endless")), &inProcess, 120000);
         QVERIFY(a);
         QVERIFY(!a->ok);
         QCOMPARE(a->text, QStringLiteral("the response is larger than 64 MiB"));
@@ -510,8 +584,8 @@ private slots:
         env.set("SSL_CERT_FILE", caFile);
         env.set("SSL_CERT_DIR", dir_.path().toUtf8());
         env.set("CURL_CA_BUNDLE", caFile);
-        CommandBridge shipped(std::make_shared<CurlFetcher>(roots));
-        const auto a = fetch(https(QStringLiteral("/ok")), &shipped);
+        const auto shipped = shippedBridge(roots);
+        const auto a = fetch(https(QStringLiteral("/ok")), shipped.get());
         QVERIFY(a);
         QVERIFY(!a->ok);
         QVERIFY(a->text.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
@@ -541,7 +615,7 @@ private slots:
     void keepAliveOnConnections()
     {
         SilentListener listener;
-        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+        auto bridge = shippedBridge();
         Pending stuck;
         stuck.start(*bridge, QStringLiteral("fetch_text"),
                     {{QStringLiteral("url"), QStringLiteral("https://127.0.0.1:%1/").arg(listener.port())}});
@@ -594,7 +668,7 @@ private slots:
     void silentServerBlocksNothing()
     {
         SilentListener listener;
-        auto bridge = std::make_unique<CommandBridge>(std::make_shared<CurlFetcher>(testCa_));
+        auto bridge = shippedBridge();
         Pending stuck;
         stuck.start(*bridge, QStringLiteral("fetch_text"),
                     {{QStringLiteral("url"), QStringLiteral("https://127.0.0.1:%1/").arg(listener.port())}});
@@ -649,7 +723,9 @@ private slots:
             const qsizetype eq = e.indexOf(QLatin1Char('='));
             scope.set(e.left(eq).toLatin1().constData(), e.mid(eq + 1).toUtf8());
         }
-        const auto a = fetch(https(path));
+        // A helper of its own: a helper takes its proxy settings when it starts.
+        const auto bridge = shippedBridge();
+        const auto a = fetch(https(path), bridge.get());
         QVERIFY(a);
         QVERIFY2(a->ok, qPrintable(a->text));
         QCOMPARE(a->text, QStringLiteral("hello"));
@@ -739,58 +815,161 @@ private slots:
     }
 
     // The network helper is started on the first fetch: requests made before
-    // it runs wait for it and are all answered; without a helper that runs,
-    // each is answered with a failure, and so is a later one.
-    void helperStartsOnFirstFetch_data()
-    {
-        QTest::addColumn<QString>("helper");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("the built helper") << "built" << true;
-        QTest::newRow("none found") << "none" << false;
-        QTest::newRow("not a program") << "text" << false;
-        QTest::newRow("ends at once") << "quits" << false;
-    }
+    // it runs wait for it and are all answered, as is a later one.
     void helperStartsOnFirstFetch()
     {
-        QFETCH(QString, helper);
-        QFETCH(bool, ok);
-        const QTemporaryDir dir;
-        const QString path = helper == "built" ? fetchHelperPath()
-                             : helper == "none" ? QString()
-                                                : dir.path() + QStringLiteral("/helper");
-        QVERIFY(helper != "built" || !path.isEmpty());
-        if (helper == "text" || helper == "quits") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(helper == "text" ? "not a program\n" : "#!/bin/sh\nexit 0\n");
-            f.close();
-            if (helper == "quits")
-                f.setPermissions(f.permissions() | QFile::ExeOwner);
-        }
         std::mutex m;
         QList<BridgeAnswer> answers;
-        {
-            HelperFetcher fetcher(testCa_, FetchRules{}, path);
-            const auto fetchOk = [&] {
-                fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
-                    std::lock_guard lock(m);
-                    answers << a;
-                });
-            };
-            const auto answered = [&](qsizetype n) {
-                return QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == n; }, 10000);
-            };
-            for (int i = 0; i < 3; ++i)
-                fetchOk();
-            QVERIFY(answered(3));
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPaths());
+        const auto fetchOk = [&] {
+            fetcher.fetch(https(QStringLiteral("/ok")), [&m, &answers](BridgeAnswer a) {
+                std::lock_guard lock(m);
+                answers << a;
+            });
+        };
+        const auto answered = [&](qsizetype n) {
+            return QTest::qWaitFor([&] { std::lock_guard lock(m); return answers.size() == n; }, 10000);
+        };
+        for (int i = 0; i < 3; ++i)
             fetchOk();
-            QVERIFY(answered(4));
-        }
+        QVERIFY(answered(3));
+        fetchOk();
+        QVERIFY(answered(4));
         for (const BridgeAnswer& a : answers) {
-            QCOMPARE(a.ok, ok);
-            if (ok)
-                QCOMPARE(a.text, QStringLiteral("hello"));
+            QVERIFY2(a.ok, qPrintable(a.text));
+            QCOMPARE(a.text, QStringLiteral("hello"));
         }
+    }
+
+    // A URL that the https rule refuses is answered at once, without a
+    // helper: here there is none to start, and the answer is still the rule's.
+    void refusedWithoutHelper_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain http") << "http://127.0.0.1/";
+        QTest::newRow("upper-case scheme") << "HTTPS://127.0.0.1/";
+        QTest::newRow("U+FEFF before") << QStringLiteral("\uFEFFhttps://127.0.0.1/");
+    }
+    void refusedWithoutHelper()
+    {
+        QFETCH(QString, url);
+        const QTemporaryDir dir;
+        HelperFetcher fetcher(testCa_, FetchRules{}, {dir.path() + QStringLiteral("/wumble-fetch")});
+        std::optional<BridgeAnswer> got;
+        fetcher.fetch(url, [&got](BridgeAnswer a) { got = a; });
+        QVERIFY(got);
+        QVERIFY(!got->ok);
+        QCOMPARE(got->text, QStringLiteral("https only"));
+    }
+
+    // Whatever the helper at the helper's place does wrong, the request it
+    // holds fails in bounded time with a text that says what went wrong, no
+    // process of it stays behind, and once the real helper is put in its
+    // place the next fetch works, without anything restarted.
+    void helperMisbehaves_data()
+    {
+        QTest::addColumn<QString>("mode");  // of fake_helper.py; "missing", "not executable": no program
+        QTest::addColumn<QString>("text");
+        const QString notStarted = QStringLiteral("the network helper could not be started");
+        const QString stopped = QStringLiteral("the network helper stopped");
+        const QString silent = QStringLiteral("the network helper stopped answering");
+        const QString garbled = QStringLiteral("the network helper's answer made no sense");
+        const QString foreign = QStringLiteral("the network helper is not this build's own");
+        QTest::newRow("missing") << "missing" << notStarted;
+        QTest::newRow("not executable") << "not executable" << notStarted;
+        QTest::newRow("exits at once") << "exit" << stopped;
+        QTest::newRow("exits mid-answer") << "half-exit" << stopped;
+        QTest::newRow("killed") << "kill" << stopped;
+        QTest::newRow("stopped before acknowledging") << "stop" << silent;
+        QTest::newRow("stopped with a request under way") << "stop-later" << silent;
+        QTest::newRow("garbage for an answer") << "garbage" << garbled;
+        QTest::newRow("truncated frame, then quiet") << "truncated" << silent;
+        QTest::newRow("oversized length") << "oversized" << garbled;
+        QTest::newRow("unknown id") << "unknown-id" << garbled;
+        QTest::newRow("wrong version") << "foreign" << foreign;
+        QTest::newRow("garbage for a greeting") << "noise" << foreign;
+    }
+    void helperMisbehaves()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, text);
+        const QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wumble-fetch");
+        if (mode == "not executable")
+            QVERIFY(QFile::copy(fetchHelperPaths().first(), path)
+                    && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        else if (mode != "missing")
+            QVERIFY(writeFakeHelper(path, mode));
+        const QList<pid_t> before = childProcesses();
+        // Long enough for a helper to start on a loaded machine (the real
+        // helper after the misbehaving one must greet within it too).
+        constexpr int QUIET_MS = 3000;
+        HelperFetcher fetcher(testCa_, FetchRules{}, {path}, HelperFetcher::DEFAULT_LINGER_MS, QUIET_MS);
+
+        QElapsedTimer clock;
+        clock.start();
+        const BridgeAnswer failed = fetchThrough(fetcher, https(QStringLiteral("/ok")));
+        QVERIFY(!failed.ok);
+        QCOMPARE(failed.text, text);
+        QVERIFY2(clock.elapsed() < 2 * QUIET_MS + 4000, qPrintable(QString::number(clock.elapsed())));
+        // Killed and reaped (a helper of another fetcher may end meanwhile).
+        const auto leftBehind = [&before] {
+            QList<pid_t> now = childProcesses();
+            now.removeIf([&before](pid_t p) { return before.contains(p); });
+            return now;
+        };
+        QTRY_VERIFY(leftBehind().isEmpty());
+
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fetchHelperPaths().first(), path));
+        const BridgeAnswer good = fetchThrough(fetcher, https(QStringLiteral("/ok")));
+        QVERIFY2(good.ok, qPrintable(good.text));
+        QCOMPARE(good.text, QStringLiteral("hello"));
+    }
+
+    // The helper gets the proxy settings and the loader's library path from
+    // the program's environment and nothing else, and starts with no signal
+    // blocked.
+    void helperEnvironment()
+    {
+        const QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wumble-fetch");
+        QVERIFY(writeFakeHelper(path, QStringLiteral("report")));
+        EnvScope env;
+        env.set("SSLKEYLOGFILE", dir.path().toUtf8() + "/keys");
+        env.set("HTTPS_PROXY", "http://127.0.0.1:1");
+        env.set("no_proxy", "example.invalid");
+        env.set("LD_LIBRARY_PATH", "/nowhere");
+        env.set("LANG", "C.UTF-8");
+        HelperFetcher fetcher(testCa_, FetchRules{}, {path});
+        const BridgeAnswer a = fetchThrough(fetcher, https(QStringLiteral("/ok")));
+        QVERIFY2(a.ok, qPrintable(a.text));
+        QCOMPARE(a.text, QStringLiteral("SigBlk 0000000000000000\nHTTPS_PROXY LD_LIBRARY_PATH no_proxy"));
+    }
+
+    // An answer that does not fit in the program's memory fails its request
+    // and nothing else: the program goes on, and so does the helper. Run in
+    // a child under an address-space limit, with a helper that answers with
+    // a body of 60 MiB.
+    void answerWithoutMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("an address-space limit and AddressSanitizer's shadow memory do not go together");
+#endif
+        const QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/wumble-fetch");
+        QVERIFY(writeFakeHelper(path, QStringLiteral("huge")));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WUMBLE_HELPER_UNDER_LIMIT"), path);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+                 QStringLiteral("failed the response does not fit in memory\nok hello\n"));
     }
 
     // The helper ends once it has had nothing to do for the linger time, so
@@ -798,7 +977,7 @@ private slots:
     void idleHelperEndsAndComesBack()
     {
         const NewHelpers mine;
-        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath(), 200);
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPaths(), 200);
         for (int round = 0; round < 2; ++round) {
             QVERIFY(fetchThrough(fetcher, https(QStringLiteral("/ok"))).ok);
             QCOMPARE(mine.now().size(), 1);
@@ -811,7 +990,7 @@ private slots:
     void helperThatDiesFailsItsRequests()
     {
         const NewHelpers mine;
-        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath());
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPaths());
         std::promise<BridgeAnswer> held;
         fetcher.fetch(https(QStringLiteral("/hold/dies")), [&held](BridgeAnswer a) { held.set_value(a); });
         QVERIFY(QTest::qWaitFor([&mine] { return mine.now().size() == 1; }, 10000));
@@ -832,7 +1011,7 @@ private slots:
     {
         std::atomic<int> answered{0};
         const NewHelpers mine;
-        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPath());
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPaths());
         fetcher.hold();
         fetcher.fetch(https(QStringLiteral("/ok")), [&answered](BridgeAnswer a) {
             if (a.ok)
