@@ -51,16 +51,26 @@ e2e_enter() {
   # An unlocked keyring of the test's own, so saving a secret never brings up
   # an unlock dialog.
   printf 'test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-  openbox >/dev/null 2>&1 &
-  E2E_WM=$!
-  E2E_PIDS+=($E2E_WM)
   # On a loaded machine openbox can take seconds to come up; a test that went
   # on without it would lose every shortcut (Alt+F4) and every placement.
-  for _ in $(seq 600); do
+  # Now and then, with several of these tests starting at the same moment,
+  # openbox reports that it cannot open the display (the cause is not known
+  # yet): that one step is tried up to three times, each failure shown on
+  # stderr, and the test fails only if all three fail.
+  local try
+  for try in 1 2 3; do
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM=$!
+    for _ in $(seq 600); do
+      e2e_wm_up && break
+      kill -0 "$E2E_WM" 2>/dev/null || break
+      sleep 0.05
+    done
     e2e_wm_up && break
-    kill -0 "$E2E_WM" 2>/dev/null || fail "openbox exited at start"
-    sleep 0.05
+    echo "openbox exited at start (try $try): $(cat "$E2E_TMP/openbox.log")" >&2
+    sleep 0.2
   done
+  E2E_PIDS+=($E2E_WM)
   e2e_wm_up || fail "openbox did not come up within 30 s"
   # Keep the pointer away from where windows appear.
   xdotool mousemove 1020 760
