@@ -34,13 +34,8 @@ save_then_close() {
   e2e_start "$EXE"
   xdotool windowmove --sync "$WIN" 200 150
   sleep 1   # the start-up's keyring read is over
-  e2e_geometry
-  # Pointer in, editor button, the name field, Tab to the calendar field.
-  xdotool mousemove --sync $((WX + 60)) $((WY + 225))
-  sleep 0.4
-  xdotool mousemove --sync $((WX + 22)) $((WY + 178)) click 1
-  sleep 0.3
-  xdotool mousemove --sync $((WX + 150)) $((WY + 43)) click 1
+  # The editor, then Tab from the name field to the calendar field.
+  e2e_open_editor
   xdotool key --clearmodifiers Tab ctrl+a
   xdotool type --delay 5 "$url"
   xdotool windowactivate --sync "$WIN"

@@ -30,14 +30,9 @@ cp "$HELPER" bin/wumble-fetch
 sleep 1
 helper_running && fail "a helper was started with nothing to fetch"
 
-# The editor: pointer in, editor button, the name field, then Tab to the
-# calendar field; Enter there saves, and a save fetches the calendar.
-e2e_geometry
-xdotool mousemove --sync $((WX + 60)) $((WY + 225))
-sleep 0.4
-xdotool mousemove --sync $((WX + 22)) $((WY + 178)) click 1
-sleep 0.3
-xdotool mousemove --sync $((WX + 150)) $((WY + 43)) click 1
+# The editor, then Tab from the name field to the calendar field; Enter
+# there saves, and a save fetches the calendar.
+e2e_open_editor
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 'https://127.0.0.1:9/calendar.ics'
 xdotool key --clearmodifiers Return

@@ -129,6 +129,18 @@ e2e_start() {
   [ -n "$WIN" ] || fail "no window appeared"
 }
 
+# Opens the editor the way a user does and clicks into its name field: the
+# pointer into the window (the columns show), the editor button at the foot
+# of the left column, then the name field. Sets WX WY WW WH.
+e2e_open_editor() {
+  e2e_geometry
+  xdotool mousemove --sync $((WX + 60)) $((WY + 225))
+  sleep 0.4
+  xdotool mousemove --sync $((WX + 22)) $((WY + 178)) click 1
+  sleep 0.3
+  xdotool mousemove --sync $((WX + 150)) $((WY + 43)) click 1
+}
+
 # Window geometry: sets WX WY WW WH (position of the client area, size).
 e2e_geometry() {
   local info

@@ -33,14 +33,9 @@ echo "not a folder" >"$XDG_CONFIG_HOME/wumble"
 e2e_start "$EXE"
 xdotool windowmove --sync "$WIN" 200 150
 sleep 1.5   # let the cat land from the placement
-e2e_geometry
 
-# Pointer in, editor button, the name field: a new name, then save.
-xdotool mousemove --sync $((WX + 60)) $((WY + 225))
-sleep 0.4
-xdotool mousemove --sync $((WX + 22)) $((WY + 178)) click 1
-sleep 0.3
-xdotool mousemove --sync $((WX + 150)) $((WY + 43)) click 1
+# The editor's name field: a new name, then save.
+e2e_open_editor
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 felix
 xdotool mousemove --sync $((WX + 275)) $((WY + 190)) click 1

@@ -5,32 +5,9 @@
 # default). Needs clang with libFuzzer; without them it is skipped (exit 77).
 set -euo pipefail
 
-src=${WUMBLE_SOURCE_DIR:?}
-bin=${WUMBLE_BINARY_DIR:?}
+source "${WUMBLE_SOURCE_DIR:?}/tests/support/fuzz_build.sh"
 seconds=${WUMBLE_FUZZ_SECONDS:-30}
-
-clangxx=$(command -v clang++ || true)
-if [ -z "$clangxx" ]; then
-    echo "skipped: clang++ not found (install clang and libclang-rt-dev)"
-    exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$work/probe.cpp"
-if ! "$clangxx" -fsanitize=fuzzer,address "$work/probe.cpp" -o "$work/probe" 2>/dev/null; then
-    echo "skipped: $clangxx cannot link libFuzzer (install libclang-rt-dev)"
-    exit 77
-fi
-
-build="$bin/fuzz"
-generator=()
-if command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$src/fuzz" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER="$clangxx" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" >/dev/null
-
-mkdir -p "$work/corpus" "$build/artifacts"
+fuzz_build fuzz_ics
 # Half the time in UTC, half in a zone whose clocks change (twice a year, and
 # with double summer time and folds between two summer offsets in 1945 and
 # 1947), where local starts fall into gaps and folds.
