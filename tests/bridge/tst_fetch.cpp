@@ -74,23 +74,6 @@ private:
     int port_ = 0;
 };
 
-// The network helpers this process has running.
-QList<pid_t> helpers()
-{
-    QList<pid_t> found;
-    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(task.filePath() + QStringLiteral("/children"));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& pid : children.readAll().split(' ')) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
-            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wumble-fetch")
-                found << pid_t(pid.trimmed().toInt());
-        }
-    }
-    return found;
-}
-
 // Every child process of this process, zombies included.
 QList<pid_t> childProcesses()
 {
@@ -103,6 +86,18 @@ QList<pid_t> childProcesses()
             if (!pid.trimmed().isEmpty())
                 found << pid_t(pid.trimmed().toInt());
         }
+    }
+    return found;
+}
+
+// The network helpers this process has running.
+QList<pid_t> helpers()
+{
+    QList<pid_t> found;
+    for (const pid_t pid : childProcesses()) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "wumble-fetch")
+            found << pid;
     }
     return found;
 }
