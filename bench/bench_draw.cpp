@@ -2,13 +2,15 @@
 // The cost of one full redraw, next to the cost of one opaque full-surface
 // fill measured in the same run. Run: build/bench/bench_draw
 #include "view/cat/CatPainter.h"
-#include "view/stage/Changes.h"
+#include "view/stage/Picture.h"
 #include "view/stage/Stage.h"
 #include "view/stage/Surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+
+#include <cmath>
 
 using namespace wumble;
 
@@ -36,18 +38,27 @@ static void Scene(benchmark::State& st)
 // Each scene in its heaviest weather.
 BENCHMARK(Scene)->Args({0, 3})->Args({1, 3})->Args({2, 3})->ArgNames({"bg", "weather"});
 
-static void CatLayer(benchmark::State& st)
+// The cat in its costliest mode: carried, bent, rippling and stretched, in
+// the meadow at its heaviest weather.
+static ViewState carriedCat()
 {
-    Surface s;
     ViewState v;
+    v.bg = 2;
+    v.weather = 3;
     v.CAT_NAME = QStringLiteral("wumble");
-    // The costliest mode: carried, bent, rippling and stretched.
     v.carried = true;
     v.liftY = -26;
     v.theta = 0.3;
     v.wobAmp = 0.8;
     v.wobPhase = 1.2;
     v.stretch = 0.5;
+    return v;
+}
+
+static void CatLayer(benchmark::State& st)
+{
+    Surface s;
+    const ViewState v = carriedCat();
     for (auto _ : st) {
         paintCat(s, v, 0);
         benchmark::DoNotOptimize(s.image().constBits());
@@ -58,15 +69,7 @@ BENCHMARK(CatLayer);
 static void FullDraw(benchmark::State& st)
 {
     Surface s;
-    ViewState v;
-    v.bg = 2;
-    v.weather = 3;
-    v.CAT_NAME = QStringLiteral("wumble");
-    v.carried = true;
-    v.liftY = -26;
-    v.theta = 0.3;
-    v.wobAmp = 0.8;
-    v.stretch = 0.5;
+    ViewState v = carriedCat();
     for (auto _ : st) {
         BACKGROUNDS[v.bg](s, v.tick++, v.weather);
         paintCat(s, v, 0);
@@ -75,42 +78,41 @@ static void FullDraw(benchmark::State& st)
 }
 BENCHMARK(FullDraw);
 
-// One idle tick's redraw as the pet does it: the whole picture, then what
-// changed found against the last one.
+// One idle tick's redraw as the pet does it: the whole picture painted on
+// the picture, which repaints only where the paint differs from the last.
 static void IdleRedraw(benchmark::State& st)
 {
-    Surface s;
+    Picture picture;
     ViewState v;
     v.bg = int(st.range(0));
     v.CAT_NAME = QStringLiteral("wumble");
-    QImage shown = s.image().copy();
     std::size_t areas = 0;
     for (auto _ : st) {
         ++v.tick;
         v.frame = int(v.tick % 2);
-        BACKGROUNDS[v.bg](s, v.tick, v.weather);
-        paintCat(s, v, 0);
-        areas = takeChanges(s.image(), shown).size();
+        BACKGROUNDS[v.bg](picture, v.tick, v.weather);
+        paintCat(picture, v, 0);
+        areas = picture.finish().size();
     }
     st.counters["areas"] = double(areas);
 }
 BENCHMARK(IdleRedraw)->Arg(0)->Arg(1)->Arg(2)->ArgName("bg");
 
-// Finding what changed between two pictures that differ in a few rows.
-static void TakeChanges(benchmark::State& st)
+// One display frame of a carried cat swinging: the scene stays, the cat moves.
+static void CarriedFrame(benchmark::State& st)
 {
-    Surface s;
-    BACKGROUNDS[0](s, 0, 0);
-    QImage shown = s.image().copy();
-    QImage other = s.image().copy();
-    other.setPixel(100, 120, qRgb(1, 2, 3));
-    bool flip = false;
+    Picture picture;
+    ViewState v = carriedCat();
+    int i = 0;
     for (auto _ : st) {
-        flip = !flip;
-        benchmark::DoNotOptimize(takeChanges(flip ? other : s.image(), shown));
+        v.theta = 0.3 * std::sin(0.2 * i++);
+        v.wobPhase += 0.3;
+        BACKGROUNDS[v.bg](picture, v.tick, v.weather);
+        paintCat(picture, v, 0);
+        benchmark::DoNotOptimize(picture.finish());
     }
 }
-BENCHMARK(TakeChanges);
+BENCHMARK(CarriedFrame);
 
 int main(int argc, char** argv)
 {

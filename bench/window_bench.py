@@ -11,6 +11,9 @@ are medians over the rounds.
   bench/window_bench.py startup  [--rounds N]
   bench/window_bench.py soak     [--seconds S] [--every S]
 
+--before PATH measures another build of the pet in the same run, for the
+figures of a change before and after it.
+
 idle:    the window left alone, the pointer outside it. Against a bare window
          repainting every 700 ms (the pet's tick), and the same with a 40 ms
          timer reading its position.
@@ -255,12 +258,15 @@ def main():
                     help="seconds after the window shows: its start-up fetches, and the network helper's"
                          " linger after them, are over by then")
     ap.add_argument("--pet", help="the program to measure (default: BUILD/src/wumble)")
+    ap.add_argument("--before", help="another build of the program, measured in the same run (its"
+                                     " figures and ratios are shown too): a change's before and after")
     ap.add_argument("--every", type=float, default=60, help="soak: seconds between memory readings")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     pet = os.path.abspath(args.pet) if args.pet else os.path.join(build, "src", "wumble")
     bare = os.path.join(build, "bench", "bare_window")
-    for exe in (pet, bare):
+    before = os.path.abspath(args.before) if args.before else None
+    for exe in (pet, bare) + ((before,) if before else ()):
         if not os.access(exe, os.X_OK):
             sys.exit("not built: " + exe)
     if not inner_env_ready():
@@ -280,6 +286,9 @@ def main():
     else:
         progs = {"wumble": [pet], "bare": [bare]}
         reference = "bare"
+    if before:
+        progs = {"wumble": progs["wumble"], "wumble before": [before] + progs["wumble"][1:], **{
+            k: v for k, v in progs.items() if k != "wumble"}}
     rounds = args.rounds or (10 if args.kind == "startup" else 2)
     frame_watch = os.path.join(build, "bench", "frame_watch")
 
@@ -297,6 +306,8 @@ def main():
                                               "  ".join("%s %.3f" % (k, v) for k, v in row.items())),
                       flush=True)
     report("%s: medians of %d rounds" % (args.kind, rounds), results, "wumble", reference)
+    if before:
+        report("the same, the build before", results, "wumble before", reference)
 
 
 if __name__ == "__main__":

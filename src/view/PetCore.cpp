@@ -11,7 +11,6 @@
 #include "view/speech/Calendar.h"
 #include "view/speech/Chatter.h"
 #include "view/speech/DayFact.h"
-#include "view/stage/Changes.h"
 #include "view/stage/Stage.h"
 
 #include <QPointer>
@@ -52,7 +51,6 @@ PetCore::PetCore(Clock& clock, Random& rng, Scheduler& sched, SettingsStore& sto
     , store_(store)
     , bridge_(bridge)
     , hooks_(std::move(hooks))
-    , shown_(surface_.image().copy())
 {
     // Whenever the keyring's answer comes, before or after start().
     store_.onLateValue(this, [this](const QString& key, const std::optional<QString>& value) {
@@ -146,16 +144,12 @@ void PetCore::draw()
 
 void PetCore::drawAt(qint64 now)
 {
-    // The whole picture every time; then what changed is found pixel by
-    // pixel against the last one, which holds whatever the painters do.
-    const SceneArgs args{std::clamp(s_.bg, 0, 2), s_.tick, s_.weather};
-    if (!(args == sceneArgs_)) {
-        BACKGROUNDS[std::size_t(args.bg)](scene_, args.tick, args.weather);
-        sceneArgs_ = args;
-    }
-    surface_.copyPixels(scene_);
-    paintCat(surface_, s_, now);
-    changed_ = takeChanges(surface_.image(), shown_);
+    // The whole picture every time; the picture repaints only where the
+    // paint differs from the last redraw's, and finds what changed there
+    // pixel by pixel, which holds whatever the painters do.
+    BACKGROUNDS[std::size_t(std::clamp(s_.bg, 0, 2))](picture_, s_.tick, s_.weather);
+    paintCat(picture_, s_, now);
+    changed_ = picture_.finish();
     ++drawCount_;
     if (hooks_.surfaceChanged)
         hooks_.surfaceChanged();

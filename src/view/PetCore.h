@@ -8,7 +8,7 @@
 #include "view/editor/Editor.h"
 #include "view/controls/Looks.h"
 #include "view/stage/Clock.h"
-#include "view/stage/Surface.h"
+#include "view/stage/Picture.h"
 #include "view/settings/SettingsStore.h"
 #include "view/stage/ViewState.h"
 
@@ -63,7 +63,9 @@ public:
 
     ViewState& state() { return s_; }
     const ViewState& state() const { return s_; }
-    Surface& surface() { return surface_; }
+    const Surface& surface() const { return picture_.surface(); }
+    // Tests paint a backdrop of their own on it before the first redraw.
+    Picture& picture() { return picture_; }
     // The window's callbacks; tests replace one after construction.
     ViewHooks& hooks() { return hooks_; }
 
@@ -159,22 +161,7 @@ private:
     HostBridge* bridge_;
     ViewHooks hooks_;
     ViewState s_;
-    Surface surface_;
-    // The scene of the latest redraw and what it was painted for. A scene
-    // painter's picture follows from its arguments alone, so while they stay
-    // the same (the display frames between two ticks) it is copied instead
-    // of painted again.
-    struct SceneArgs {
-        int bg = -1;
-        qint64 tick = 0;
-        int weather = 0;
-        bool operator==(const SceneArgs&) const = default;
-    };
-    Surface scene_;
-    SceneArgs sceneArgs_;
-    // The picture of the latest redraw as the window was given it: the
-    // next redraw is compared with it to find what changed.
-    QImage shown_;
+    Picture picture_;
     std::vector<QRect> changed_;
     bool started_ = false;
     bool starting_ = false;

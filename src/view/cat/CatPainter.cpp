@@ -112,17 +112,17 @@ std::vector<EyeBox> findEyeBoxes(const Sprite& sprite)
     return boxes;
 }
 
-void paintShadow(Surface& surface, bool inAir)
+void paintShadow(Canvas& canvas, bool inAir)
 {
     if (inAir) {
-        px(surface, CAT_X + 10, 102, 18, 2, AIR_SHADOW);
+        px(canvas, CAT_X + 10, 102, 18, 2, AIR_SHADOW);
     } else {
-        px(surface, CAT_X + 7, 101, 24, 1, GROUND_SHADOW);
-        px(surface, CAT_X + 4, 102, 30, 3, GROUND_SHADOW);
+        px(canvas, CAT_X + 7, 101, 24, 1, GROUND_SHADOW);
+        px(canvas, CAT_X + 4, 102, 30, 3, GROUND_SHADOW);
     }
 }
 
-void paintBody(Surface& surface, const ViewState& s, const Pose& p, const Sprite& sprite,
+void paintBody(Canvas& canvas, const ViewState& s, const Pose& p, const Sprite& sprite,
                     const RowOffsets& o, int x0, int y0)
 {
     // The colour of every symbol under the chosen palette, looked up once.
@@ -171,35 +171,35 @@ void paintBody(Surface& surface, const ViewState& s, const Pose& p, const Sprite
                    && liftAt(end) == dy)
                 ++end;
             const int run = (end - x) * CS;
-            surface.fillRect(x0 + (x + headDX) * CS + rowDX, y0 + (y + dy) * CS + rowDY, run, hh, c);
+            canvas.fillRect(x0 + (x + headDX) * CS + rowDX, y0 + (y + dy) * CS + rowDY, run, hh, c);
             // The raised head's last row also stays in its own place, so the
             // neck never opens while the head bobs.
             if (head && y == 13 && dy == -1)
-                surface.fillRect(x0 + (x + headDX) * CS, y0 + 13 * CS, run, CS, c);
+                canvas.fillRect(x0 + (x + headDX) * CS, y0 + 13 * CS, run, CS, c);
             x = end;
         }
     }
 }
 
-void paintPupils(Surface& surface, const ViewState& s, const std::vector<EyeBox>& boxes, const RowOffsets& o,
+void paintPupils(Canvas& canvas, const ViewState& s, const std::vector<EyeBox>& boxes, const RowOffsets& o,
                  int x0, int y0)
 {
     for (const EyeBox& b : boxes) {
         const int col = s.pupil.x > 0 ? b.maxX : b.minX;
         const int row = s.pupil.y < 0 ? b.minY : b.maxY;
-        surface.fillRect(x0 + col * CS + o.dxAt(row), y0 + row * CS + o.dyAt(row), CS, CS, PUPIL);
+        canvas.fillRect(x0 + col * CS + o.dxAt(row), y0 + row * CS + o.dyAt(row), CS, CS, PUPIL);
     }
 }
 
 // Closed eyes as upturned arcs and a blush bar under each, placed by the
 // head's pose alone: a fading landing squash does not move them.
-void paintHappyEyes(Surface& surface, const ViewState& s, const Pose& p, const std::vector<EyeBox>& boxes,
+void paintHappyEyes(Canvas& canvas, const ViewState& s, const Pose& p, const std::vector<EyeBox>& boxes,
                     int x0, int y0)
 {
     const int ex = s.petLean;
     const int ey = p.petPhase == 1 ? -1 : 0;
     const auto cell = [&](int a, int b, Color c) {
-        surface.fillRect(x0 + (a + ex) * CS, y0 + (b + ey) * CS, CS, CS, c);
+        canvas.fillRect(x0 + (a + ex) * CS, y0 + (b + ey) * CS, CS, CS, c);
     };
     for (const EyeBox& b : boxes) {
         cell(b.minX, b.minY, HAPPY_EYE);
@@ -208,29 +208,29 @@ void paintHappyEyes(Surface& surface, const ViewState& s, const Pose& p, const s
         cell(b.maxX + 1, b.maxY, HAPPY_EYE);
     }
     for (const EyeBox& b : boxes)
-        surface.fillRect(x0 + (b.minX + ex) * CS, y0 + (b.maxY + 2 + ey) * CS, (b.maxX - b.minX + 1) * CS, CS,
+        canvas.fillRect(x0 + (b.minX + ex) * CS, y0 + (b.maxY + 2 + ey) * CS, (b.maxX - b.minX + 1) * CS, CS,
                          BLUSH);
 }
 
-void paintHearts(Surface& surface, const std::vector<Heart>& hearts)
+void paintHearts(Canvas& canvas, const std::vector<Heart>& hearts)
 {
     // A 6 by 6 heart of 2 by 2 squares, top-left 3 pixels up and left of its centre.
     static constexpr int SHAPE[6][2] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}};
     for (const Heart& h : hearts) {
         // Opaque while 20 or more frames remain, then fading out linearly.
-        surface.setGlobalAlpha(std::min(1.0, h.life / 20.0));
+        canvas.setGlobalAlpha(std::min(1.0, h.life / 20.0));
         for (const auto& [a, b] : SHAPE)
-            surface.fillRect(h.x + 2 * a - 3, h.y + 2 * b - 3, 2, 2, HEART);
-        surface.setGlobalAlpha(1.0);
+            canvas.fillRect(h.x + 2 * a - 3, h.y + 2 * b - 3, 2, 2, HEART);
+        canvas.setGlobalAlpha(1.0);
     }
 }
 
-void paintNameplate(Surface& surface, const QString& name)
+void paintNameplate(Canvas& canvas, const QString& name)
 {
-    surface.setFont(monoFont(10, true));
-    const double nw = surface.measureText(name);
-    surface.fillRect(4, 222, nw + 10, 14, PLATE);
-    surface.drawText(9, 232, name, PLATE_TEXT);
+    canvas.setFont(monoFont(10, true));
+    const double nw = canvas.measureText(name);
+    canvas.fillRect(4, 222, nw + 10, 14, PLATE);
+    canvas.drawText(9, 232, name, PLATE_TEXT);
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ const std::vector<EyeBox>& eyeBoxes(const ViewState& s, const Sprite& sprite)
     return it->second;
 }
 
-void paintCat(Surface& surface, const ViewState& s, qint64 now)
+void paintCat(Canvas& canvas, const ViewState& s, qint64 now)
 {
     const Pose p = poseOf(s, now);
     const Sprite& sprite = spriteFor(s, p);
@@ -257,15 +257,15 @@ void paintCat(Surface& surface, const ViewState& s, qint64 now)
     const int x0 = CAT_X * PX;
     const int y0 = CAT_Y * PX + int(roundHalfUp(s.liftY));
 
-    paintShadow(surface, p.inAir);
-    paintBody(surface, s, p, sprite, o, x0, y0);
+    paintShadow(canvas, p.inAir);
+    paintBody(canvas, s, p, sprite, o, x0, y0);
     const std::vector<EyeBox>& boxes = eyeBoxes(s, sprite);
     if (s.blink == 0 && !p.petting && s.mouseIn)
-        paintPupils(surface, s, boxes, o, x0, y0);
+        paintPupils(canvas, s, boxes, o, x0, y0);
     if (p.petting)
-        paintHappyEyes(surface, s, p, boxes, x0, y0);
-    paintHearts(surface, s.hearts);
-    paintNameplate(surface, s.CAT_NAME);
+        paintHappyEyes(canvas, s, p, boxes, x0, y0);
+    paintHearts(canvas, s.hearts);
+    paintNameplate(canvas, s.CAT_NAME);
 }
 
 }  // namespace wumble

@@ -5,7 +5,7 @@
 
 #include "view/cat/Sprites.h"
 #include "view/stage/Round.h"
-#include "view/stage/Surface.h"
+#include "view/stage/Canvas.h"
 #include "view/stage/ViewState.h"
 
 #include <array>
@@ -35,6 +35,6 @@ RowOffsets rowOffsets(const ViewState& s, qint64 now);
 const std::vector<EyeBox>& eyeBoxes(const ViewState& s, const Sprite& sprite);
 
 // Paints the cat layer for the state at steady time `now` (ms).
-void paintCat(Surface& surface, const ViewState& s, qint64 now);
+void paintCat(Canvas& canvas, const ViewState& s, qint64 now);
 
 }  // namespace wumble

@@ -1,19 +1,32 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What a redraw changed, found by comparing pictures: exact whatever the
-// painters did, since only the pixels themselves are looked at.
+// The pixels a redraw changed, row by row, and the few rectangles that hold
+// them all.
 
-#include <QImage>
 #include <QRect>
 
+#include <array>
 #include <vector>
 
 namespace wumble {
 
-// Brings `shown` up to `drawn` (two 32-bit images of one size) and returns
-// where they differed: a few rectangles that hold every pixel that differed.
-// Rows that changed near each other share a rectangle, so the list stays
-// short whatever the picture does.
-std::vector<QRect> takeChanges(const QImage& drawn, QImage& shown);
+class Changes {
+public:
+    static constexpr int ROWS = 240;
+
+    // Pixels x0 to x1 (inclusive) of row y changed.
+    void add(int y, int x0, int x1);
+
+    // A few rectangles that hold every changed pixel. Rows that changed near
+    // each other share a rectangle, so the list stays short whatever the
+    // picture does.
+    std::vector<QRect> rects() const;
+
+private:
+    struct Row {
+        int x0 = 1 << 30, x1 = -1;  // nothing changed yet
+    };
+    std::array<Row, ROWS> rows_{};
+};
 
 }  // namespace wumble

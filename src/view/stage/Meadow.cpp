@@ -34,7 +34,7 @@ constexpr Color RAINBOW[] = {C("#e05a5a"), C("#e0a75a"), C("#e8d56a"), C("#7fae5
 
 }  // namespace
 
-void meadow(Surface& c, qint64 t, int weather)
+void meadow(Canvas& c, qint64 t, int weather)
 {
     const bool overcast = weather == 1 || weather == 2;
     const bool sunOut = weather == 0 || weather == 3;

@@ -20,7 +20,7 @@ constexpr Cell STARS[] = {{100, 22}, {108, 30}, {103, 42}, {112, 46}, {99, 34}, 
 
 }  // namespace
 
-void night(Surface& c, qint64 t, int weather)
+void night(Canvas& c, qint64 t, int weather)
 {
     const bool moonOut = weather == 0 || weather == 3;
     const bool rain = weather >= 2;

@@ -18,7 +18,7 @@ constexpr Cell FLOOR_KNOTS[] = {{14, 100}, {54, 112}, {96, 96}, {142, 104}};
 
 }  // namespace
 
-void room(Surface& c, qint64 t, int weather)
+void room(Canvas& c, qint64 t, int weather)
 {
     const bool overcast = weather == 1 || weather == 2;
     const bool sunOut = weather == 0 || weather == 3;

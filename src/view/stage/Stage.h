@@ -2,7 +2,7 @@
 #pragma once
 // The scene grid's primitives, the scene table and the 700 ms tick.
 
-#include "view/stage/Surface.h"
+#include "view/stage/Canvas.h"
 #include "view/stage/ViewState.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 namespace wumble {
 
 // Fill w by h scene cells from cell (x, y).
-inline void px(Surface& s, double x, double y, double w, double h, Color c)
+inline void px(Canvas& s, double x, double y, double w, double h, Color c)
 {
     s.fillRect(x * PX, y * PX, w * PX, h * PX, c);
 }
@@ -23,11 +23,11 @@ constexpr int sway(qint64 t, qint64 i = 0)
 }
 
 // A scene painter paints all 160 by 120 cells for tick t and a weather code.
-using ScenePainter = void (*)(Surface&, qint64 t, int weather);
+using ScenePainter = void (*)(Canvas&, qint64 t, int weather);
 
-void room(Surface& s, qint64 t, int weather);
-void night(Surface& s, qint64 t, int weather);
-void meadow(Surface& s, qint64 t, int weather);
+void room(Canvas& s, qint64 t, int weather);
+void night(Canvas& s, qint64 t, int weather);
+void meadow(Canvas& s, qint64 t, int weather);
 
 inline constexpr std::array<ScenePainter, 3> BACKGROUNDS = {room, night, meadow};
 

@@ -5,11 +5,9 @@
 #include "view/stage/Round.h"
 
 #include <QPainter>
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace wumble {
 
@@ -40,27 +38,26 @@ Surface::Surface()
     img_.fill(Qt::transparent);
 }
 
-void Surface::fillRect(double x, double y, double w, double h, Color c)
+void Surface::rasterize(const PaintOp& op, const QRect& clip)
 {
-    const double alpha = c.a * globalAlpha_;
-    if (w <= 0 || h <= 0 || alpha <= 0)
+    const QRect r = op.bounds & clip;
+    if (r.isEmpty())
         return;
-    if (whole(x) && whole(y) && whole(w) && whole(h)) {
-        const int x0 = std::max(0, int(x));
-        const int y0 = std::max(0, int(y));
-        const int x1 = int(std::min<double>(W, x + w));
-        const int y1 = int(std::min<double>(H, y + h));
-        if (x0 < x1 && y0 < y1)
-            fillWhole(x0, y0, x1, y1, c, alpha);
-        return;
-    }
-    fillCoverage(x, y, w, h, c, alpha);
+    if (op.text)
+        drawTextRun(op, r);
+    else if (whole(op.x) && whole(op.y) && whole(op.w) && whole(op.h))
+        fillWhole(r, op.color, op.alpha);
+    else
+        fillCoverage(op, r);
 }
 
-void Surface::copyPixels(const Surface& from)
+void Surface::clear(const QRect& r)
 {
-    // Into the pixels this surface already has: no new image to allocate.
-    std::memcpy(img_.bits(), from.img_.constBits(), std::size_t(img_.sizeInBytes()));
+    const QRect in = r & img_.rect();
+    for (int y = in.top(); y <= in.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img_.scanLine(y));
+        std::fill(row + in.left(), row + in.right() + 1, QRgb(0));
+    }
 }
 
 QImage Surface::opaqueImage() const
@@ -68,73 +65,60 @@ QImage Surface::opaqueImage() const
     return QImage(img_.constBits(), W, H, img_.bytesPerLine(), QImage::Format_RGB32);
 }
 
-void Surface::fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha)
+void Surface::fillWhole(const QRect& r, Color c, double alpha)
 {
     uchar* bits = img_.bits();
     const qsizetype stride = img_.bytesPerLine();
+    const int x0 = r.left(), x1 = r.right() + 1;
     if (alpha >= 1.0) {
         const QRgb px = qRgba(c.r, c.g, c.b, 255);
-        for (int y = y0; y < y1; ++y) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
             std::fill(row + x0, row + x1, px);
         }
         return;
     }
-    for (int y = y0; y < y1; ++y) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = x0; x < x1; ++x)
             row[x] = blend(row[x], c, alpha);
     }
 }
 
-void Surface::fillCoverage(double x, double y, double w, double h, Color c, double alpha)
+void Surface::fillCoverage(const PaintOp& op, const QRect& r)
 {
-    const double xe = x + w, ye = y + h;
-    const int px0 = std::max(0, int(std::floor(x)));
-    const int py0 = std::max(0, int(std::floor(y)));
-    const int px1 = std::min(W, int(std::ceil(xe)));
-    const int py1 = std::min(H, int(std::ceil(ye)));
-    if (px0 >= px1 || py0 >= py1)
-        return;
+    // Each pixel's share of the rectangle, from the rectangle alone: the
+    // same whichever part of it is painted.
+    const double xe = op.x + op.w, ye = op.y + op.h;
     uchar* bits = img_.bits();
     const qsizetype stride = img_.bytesPerLine();
-    for (int py = py0; py < py1; ++py) {
-        const double cy = std::min<double>(py + 1, ye) - std::max<double>(py, y);
+    for (int py = r.top(); py <= r.bottom(); ++py) {
+        const double cy = std::min<double>(py + 1, ye) - std::max<double>(py, op.y);
         if (cy <= 0)
             continue;
         auto* row = reinterpret_cast<QRgb*>(bits + py * stride);
-        for (int px = px0; px < px1; ++px) {
-            const double cx = std::min<double>(px + 1, xe) - std::max<double>(px, x);
+        for (int px = r.left(); px <= r.right(); ++px) {
+            const double cx = std::min<double>(px + 1, xe) - std::max<double>(px, op.x);
             if (cx <= 0)
                 continue;
-            const double a = alpha * cx * cy;
+            const double a = op.alpha * cx * cy;
             if (a >= 1.0) {
-                row[px] = qRgba(c.r, c.g, c.b, 255);
+                row[px] = qRgba(op.color.r, op.color.g, op.color.b, 255);
                 continue;
             }
-            row[px] = blend(row[px], c, a);
+            row[px] = blend(row[px], op.color, a);
         }
     }
 }
 
-double Surface::measureText(const QString& text) const
-{
-    if (measuredWidth_ < 0 || text != measuredText_ || font_ != measuredFont_) {
-        const QFontMetricsF fm(font_);
-        measuredFont_ = font_;
-        measuredText_ = text;
-        measuredWidth_ = fm.horizontalAdvance(text);
-    }
-    return measuredWidth_;
-}
-
-void Surface::drawText(double x, double baselineY, const QString& text, Color c)
+void Surface::drawTextRun(const PaintOp& op, const QRect& r)
 {
     QPainter p(&img_);
-    p.setFont(font_);
-    p.setOpacity(globalAlpha_);
-    p.setPen(toQColor(c));
-    p.drawText(QPointF(x, baselineY), text);
+    p.setClipRect(r);
+    p.setFont(op.text->font);
+    p.setOpacity(op.alpha);
+    p.setPen(toQColor(op.color));
+    p.drawText(QPointF(op.x, op.y), op.text->text);
 }
 
 }  // namespace wumble

@@ -1,43 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The 320 by 240 drawing surface of the pet view. Rectangle fills blend
-// source-over onto a premultiplied raster, clipped to the surface; fills at
-// fractional positions cover their edge pixels in proportion to the area they
-// cover. A global alpha multiplies every fill.
+// The 320 by 240 drawing surface of the pet view, painted at once. Rectangle
+// fills blend source-over onto a premultiplied raster, clipped to the
+// surface; fills at fractional positions cover their edge pixels in
+// proportion to the area they cover. A global alpha multiplies every fill.
 
-#include "view/stage/Color.h"
+#include "view/stage/Canvas.h"
 
-#include <QFont>
 #include <QImage>
-#include <QString>
 
 namespace wumble {
 
-class Surface {
+class Surface final : public Canvas {
 public:
-    static constexpr int W = 320;
-    static constexpr int H = 240;
-
     Surface();
 
     const QImage& image() const { return img_; }
 
-    void setGlobalAlpha(double a) { globalAlpha_ = a; }
-    double globalAlpha() const { return globalAlpha_; }
-
-    // Fill the rectangle (x, y, w, h), in surface pixels.
-    void fillRect(double x, double y, double w, double h, Color c);
-
-    // Text in the current font: advance width, and drawing from a point on
-    // the baseline.
-    void setFont(const QFont& f) { font_ = f; }
-    const QFont& font() const { return font_; }
-    double measureText(const QString& text) const;
-    void drawText(double x, double baselineY, const QString& text, Color c);
-
-    // Every pixel and nothing else of `from` (the font and global alpha
-    // stay), copied into this surface's own pixels.
-    void copyPixels(const Surface& from);
+    // One fill or text run, only inside `clip` (and, as always, inside its
+    // bounds): each pixel comes out as painting it whole would leave it.
+    void rasterize(const PaintOp& op, const QRect& clip);
+    // Back to transparent inside r.
+    void clear(const QRect& r);
 
     // Unpremultiplied colour of one pixel, for tests and checks.
     QColor pixelColor(int x, int y) const { return img_.pixelColor(x, y); }
@@ -47,18 +31,15 @@ public:
     // converting or blending it.
     QImage opaqueImage() const;
 
+protected:
+    void paint(PaintOp op) override { rasterize(op, img_.rect()); }
+
 private:
-    void fillWhole(int x0, int y0, int x1, int y1, Color c, double alpha);
-    void fillCoverage(double x, double y, double w, double h, Color c, double alpha);
+    void fillWhole(const QRect& r, Color c, double alpha);
+    void fillCoverage(const PaintOp& op, const QRect& r);
+    void drawTextRun(const PaintOp& op, const QRect& r);
 
     QImage img_;
-    double globalAlpha_ = 1.0;
-    QFont font_;
-    // The last width measured: the nameplate asks for the same one at
-    // every redraw, and shaping it again costs more than the whole fill.
-    mutable QFont measuredFont_;
-    mutable QString measuredText_;
-    mutable double measuredWidth_ = -1;
 };
 
 }  // namespace wumble

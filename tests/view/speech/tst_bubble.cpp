@@ -36,7 +36,8 @@ struct Rig {
         view.setFixedSize(320, 240);
         // A backdrop unlike both bubble colours, so every pixel the bubble
         // paints shows.
-        view.core().surface().fillRect(0, 0, 320, 240, C("#4a7dc9"));
+        view.core().picture().fillRect(0, 0, 320, 240, C("#4a7dc9"));
+        view.core().picture().finish();
     }
     SpeechBubble& bubble() { return *view.bubble(); }
     QImage grab() { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -326,7 +327,8 @@ private slots:
         Rig r;
         r.view.core().showBubble(text, 10000);
         const QImage blue = r.grab();
-        r.view.core().surface().fillRect(0, 0, 320, 240, C("#c94f4f"));
+        r.view.core().picture().fillRect(0, 0, 320, 240, C("#c94f4f"));
+        r.view.core().picture().finish();
         const QImage red = r.grab();
         const QRegion covered = r.bubble().coveredArea();
         QVERIFY(covered.contains(r.bubble().lines().textBox.center()));

@@ -5,11 +5,13 @@
 #include "view/stage/Fonts.h"
 #include "view/stage/Stage.h"
 #include "view/stage/Changes.h"
+#include "view/stage/Picture.h"
 #include "view/stage/Surface.h"
 
 #include <QtTest>
 
 #include <algorithm>
+#include <random>
 
 using namespace wumble;
 using namespace wumble::test;
@@ -109,10 +111,9 @@ private slots:
         QCOMPARE(s.font().family(), monoFont(10).family());
     }
 
-    // What a redraw changed: every pixel that differs lies in one of the
-    // rectangles, rows near each other share one, and the shown picture is
-    // the drawn one afterwards.
-    void takeChangesFindsEveryChangedPixel_data()
+    // What a redraw changed: every changed pixel lies in one of the
+    // rectangles, and rows near each other share one.
+    void changesHoldEveryChangedPixel_data()
     {
         QTest::addColumn<QList<QPoint>>("pixels");
         QTest::addColumn<QList<QRect>>("areas");
@@ -131,33 +132,97 @@ private slots:
         QTest::newRow("many apart: the rectangle around them")
             << scattered << QList<QRect>{QRect(QPoint(5, 5), QPoint(225, 225))};
     }
-    void takeChangesFindsEveryChangedPixel()
+    void changesHoldEveryChangedPixel()
     {
         QFETCH(QList<QPoint>, pixels);
         QFETCH(QList<QRect>, areas);
-        Surface drawn;
-        drawn.fillRect(0, 0, 320, 240, C("#c39a76"));
-        QImage shown = drawn.image().copy();
-        // The same colour at another alpha differs too.
+        Changes changes;
         for (const QPoint& p : pixels)
-            shown.setPixel(p, p.x() % 2 ? qRgba(0, 0, 0, 0) : qRgba(0xc3, 0x9a, 0x76, 0xfe));
-        const std::vector<QRect> got = takeChanges(drawn.image(), shown);
+            changes.add(p.y(), p.x(), p.x());
+        const std::vector<QRect> got = changes.rects();
         QCOMPARE(QList<QRect>(got.begin(), got.end()), areas);
-        QVERIFY(shown == drawn.image());
     }
 
-    // Rows compared to their last pixel: a change at the right end of a row
-    // whose left part is the same is found.
-    void takeChangesReadsWholeRows()
+    // A picture painted frame after frame, with only some of its paint
+    // changing between frames, holds after every finish exactly what the
+    // same paint gives on a new surface, and the rectangles it returns hold
+    // every pixel that changed. Seeded random frames: fills whole and
+    // fractional, opaque and translucent, under a global alpha, and text.
+    void pictureIsTheFreshPaint_data()
     {
-        Surface drawn;
-        drawn.fillRect(0, 0, 320, 240, C("#c39a76"));
-        drawn.fillRect(319, 7, 1, 1, C("#000"));
-        QImage shown = drawn.image().copy();
-        drawn.fillRect(319, 7, 1, 1, C("#fff"));
-        const std::vector<QRect> got = takeChanges(drawn.image(), shown);
-        QCOMPARE(QList<QRect>(got.begin(), got.end()), QList<QRect>{QRect(319, 7, 1, 1)});
-        QVERIFY(shown == drawn.image());
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 6; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void pictureIsTheFreshPaint()
+    {
+        QFETCH(int, seed);
+        std::mt19937 gen{std::uint32_t(seed)};
+        const auto below = [&gen](int n) { return int(gen() % std::uint32_t(n)); };
+        const QFont font = monoFont(10, true);
+        // A frame's paint: a list of calls made on any canvas.
+        struct Call {
+            double x, y, w, h;
+            Color c;
+            double globalAlpha;
+            QString text;  // a text run when not empty
+        };
+        const auto randomCall = [&] {
+            const bool fractional = below(3) == 0;
+            const auto pos = [&](int n) { return below(n) + (fractional ? below(4) * 0.25 : 0.0); };
+            Call call{pos(340) - 10, pos(260) - 10, pos(120) + 0.5, pos(90) + 0.5,
+                      Color{std::uint8_t(below(256)), std::uint8_t(below(256)), std::uint8_t(below(256)),
+                            below(2) ? 1.0 : below(100) / 100.0},
+                      below(4) ? 1.0 : below(100) / 100.0, QString()};
+            if (below(8) == 0)
+                call.text = QStringLiteral("mrrp %1").arg(below(100));
+            return call;
+        };
+        const auto paint = [&font](Canvas& on, const std::vector<Call>& calls) {
+            on.setFont(font);
+            for (const Call& k : calls) {
+                on.setGlobalAlpha(k.globalAlpha);
+                if (k.text.isEmpty())
+                    on.fillRect(k.x, k.y, k.w, k.h, k.c);
+                else
+                    on.drawText(k.x, k.y, k.text, k.c);
+            }
+        };
+        std::vector<Call> frame;
+        for (int i = 0; i < 30; ++i)
+            frame.push_back(randomCall());
+        Picture picture;
+        QImage last = picture.surface().image().copy();
+        for (int f = 0; f < 60; ++f) {
+            // The next frame: the same paint, or a few calls changed,
+            // added or dropped.
+            for (int n = below(4); n > 0; --n) {
+                const std::size_t at = std::size_t(below(int(frame.size())));
+                switch (below(3)) {
+                case 0: frame[at] = randomCall(); break;
+                case 1: frame.insert(frame.begin() + std::ptrdiff_t(at), randomCall()); break;
+                default: if (frame.size() > 1) frame.erase(frame.begin() + std::ptrdiff_t(at));
+                }
+            }
+            paint(picture, frame);
+            const std::vector<QRect> changed = picture.finish();
+            Surface fresh;
+            paint(fresh, frame);
+            const QImage& now = picture.surface().image();
+            QVERIFY2(now == fresh.image(), qPrintable(QStringLiteral("frame %1").arg(f)));
+            QRegion inside;
+            for (const QRect& r : changed)
+                inside += r;
+            for (int y = 0; y < Surface::H; ++y)
+                for (int x = 0; x < Surface::W; ++x)
+                    if (now.pixel(x, y) != last.pixel(x, y))
+                        QVERIFY2(inside.contains(QPoint(x, y)),
+                                 qPrintable(QStringLiteral("frame %1: (%2, %3) changed outside %4 rectangles")
+                                                .arg(f).arg(x).arg(y).arg(changed.size())));
+            if (now == last)
+                QVERIFY(changed.empty());
+            last = now.copy();
+        }
     }
 };
 
