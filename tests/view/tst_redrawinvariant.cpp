@@ -282,7 +282,8 @@ QImage backingStore(PetView& v)
         QPaintDevice* store = v.backingStore()->paintDevice();
         if (store->devType() != QInternal::Image)
             qFatal("the offscreen backing store is not an image");
-        return static_cast<const QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+        // A deep copy: the store's image wraps memory the next paint writes.
+        return static_cast<const QImage*>(store)->copy().convertToFormat(QImage::Format_RGB32);
     }
     return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -425,7 +426,7 @@ private slots:
     } while (false)
 
         CHECK("start");
-        core.showBubble(LINES.at(2), 60000);
+        core.showBubble(QStringLiteral("the sun is warm"), 60000);
         QVERIFY(v.bubble()->isVisible());
         CHECK("line said");
 
