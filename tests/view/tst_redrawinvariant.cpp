@@ -401,8 +401,8 @@ private slots:
 
     // One named scenario, run as well in a real X window under Xvfb and
     // openbox (tests/e2e/full_repaint_test.sh): a line said, the scene and
-    // the weather changed under its bubble, rain under it, the bubble
-    // hidden, then ticks and display frames. After each step the window
+    // the weather changed under its bubble, rain under it, the next line
+    // said, the bubble hidden, then ticks and display frames. After each step the window
     // must show exactly what a full repaint shows; both pictures of every
     // step are kept in a real window.
     void bubbleAndSceneChangeUnderIt()
@@ -426,6 +426,8 @@ private slots:
     } while (false)
 
         CHECK("start");
+        // A line of one row whose bubble's edges, at 125 % and at 150 %, fall
+        // inside device pixels.
         core.showBubble(QStringLiteral("the sun is warm"), 60000);
         QVERIFY(v.bubble()->isVisible());
         CHECK("line said");
@@ -455,6 +457,12 @@ private slots:
         CHECK("weather swatch under the bubble");
         run.ticks(2);
         CHECK("ticks under the bubble");
+
+        // The next line, in a larger bubble whose right edge falls inside a
+        // device pixel at 125 % as it hides.
+        core.showBubble(LINES.at(1), 60000);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("next line said");
 
         core.hooks().hideBubble();
         QVERIFY(!v.bubble()->isVisible());
