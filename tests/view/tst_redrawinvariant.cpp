@@ -82,6 +82,11 @@ public:
         view_->show();
         if (!QTest::qWaitForWindowExposed(view_.get()))
             qWarning("the view was not exposed");
+        // In a real X window: a round trip to the X server, then what the
+        // window manager did on mapping the window (focus, stacking, state)
+        // is handled before the first step, so no event of it is left over.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::sync();
         view_->startNow();
         QApplication::setActiveWindow(view_.get());
         // Every redraw is also checked against a picture painted afresh, on
@@ -402,9 +407,9 @@ private slots:
     // One named scenario, run as well in a real X window under Xvfb and
     // openbox (tests/e2e/full_repaint_test.sh): a line said, the scene and
     // the weather changed under its bubble, rain under it, the next line
-    // said, the bubble hidden, then ticks and display frames. After each step the window
-    // must show exactly what a full repaint shows; both pictures of every
-    // step are kept in a real window.
+    // said, the bubble hidden, then ticks and display frames. After each
+    // step the window must show exactly what a full repaint shows; both
+    // pictures of every step are kept in a real window.
     void bubbleAndSceneChangeUnderIt()
     {
         Run run(1);
