@@ -393,12 +393,13 @@ private slots:
                 const std::optional<QString> differs = differsFromFullRepaint(v, name, false);
                 if (!differs)
                     continue;
-                const QString msg = QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), scale %2, step %3: %4; last steps: %5")
-                                        .arg(seed)
-                                        .arg(scale)
-                                        .arg(i)
-                                        .arg(*differs,
-                                             done.mid(std::max<qsizetype>(0, done.size() - 6)).join(QStringLiteral("; ")));
+                const QString last = done.mid(std::max<qsizetype>(0, done.size() - 6)).join(QStringLiteral("; "));
+                const QString msg =
+                    QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), scale %2, step %3: %4; last steps: %5")
+                        .arg(seed)
+                        .arg(scale)
+                        .arg(i)
+                        .arg(*differs, last);
                 QFAIL(qPrintable(msg));
             }
         }
@@ -419,7 +420,10 @@ private slots:
         const bool keep = QGuiApplication::platformName() == QLatin1String("xcb");
         int step = 0;
         const auto check = [&](const QString& what) {
-            const QString name = QStringLiteral("scale%1-%2-%3").arg(scale).arg(++step).arg(QString(what).replace(QLatin1Char(' '), QLatin1Char('-')));
+            const QString name = QStringLiteral("scale%1-%2-%3")
+                                     .arg(scale)
+                                     .arg(++step, 2, 10, QLatin1Char('0'))
+                                     .arg(QString(what).replace(QLatin1Char(' '), QLatin1Char('-')));
             const std::optional<QString> differs = differsFromFullRepaint(v, name, keep);
             return differs ? QStringLiteral("scale %1, after \"%2\": %3").arg(scale, what, *differs) : QString();
         };
