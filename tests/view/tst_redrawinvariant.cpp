@@ -418,6 +418,9 @@ private slots:
         PetCore& core = v.core();
         const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
         const bool keep = QGuiApplication::platformName() == QLatin1String("xcb");
+        // The window runs at the scale asked for (the X server's own
+        // resolution adds nothing to it).
+        QCOMPARE(v.devicePixelRatioF(), scale.toDouble());
         int step = 0;
         const auto check = [&](const QString& what) {
             const QString name = QStringLiteral("scale%1-%2-%3")
