@@ -25,6 +25,7 @@
 #include "view/stage/Stage.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -81,6 +82,11 @@ public:
         view_->show();
         if (!QTest::qWaitForWindowExposed(view_.get()))
             qWarning("the view was not exposed");
+        // In a real X window: a round trip to the X server, then what the
+        // window manager did on mapping the window (focus, stacking, state)
+        // is handled before the first step, so no event of it is left over.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::sync();
         view_->startNow();
         QApplication::setActiveWindow(view_.get());
         // Every redraw is also checked against a picture painted afresh, on
@@ -103,6 +109,22 @@ public:
 
     PetView& view() { return *view_; }
 
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            time_.advance(700);
+            view_->core().onTick();
+        }
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            time_.advance(16);
+            view_->core().anim();
+        }
+    }
+
     // One random step; returns what it did, for the failure message.
     QString step()
     {
@@ -110,8 +132,7 @@ public:
         switch (below(13)) {
         case 0:
         case 1: {
-            time_.advance(700);
-            core.onTick();
+            ticks(1);
             return QStringLiteral("tick");
         }
         case 2: {
@@ -213,14 +234,6 @@ private:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(pick_) < p; }
 
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            time_.advance(16);
-            view_->core().anim();
-        }
-    }
-
     QString editorStep()
     {
         EditorPanel* panel = view_->panel();
@@ -258,22 +271,38 @@ private:
     std::optional<qint64> stale_;
 };
 
-// The window's backing store, in device pixels, once what is posted has been
-// handled: a shown overlay posts its repaint while the posted events are
-// handled, so a few rounds.
+// The window's picture, every device pixel of it, once what is posted has
+// been handled: a shown overlay posts its repaint while the posted events
+// are handled, so a few rounds. In a real X window it is read back from the
+// X server: the grab's reply comes after the server has handled every
+// request sent before it, the window's last update among them. The offscreen
+// platform's grab holds only as many device pixels as the window has logical
+// ones (the top left 320x240 of a 480x360 window at 150 %), so there the
+// backing store's own image is read.
 QImage backingStore(PetView& v)
 {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QPaintDevice* store = v.backingStore()->paintDevice();
+        if (store->devType() != QInternal::Image)
+            qFatal("the offscreen backing store is not an image");
+        // A deep copy: the store's image wraps memory the next paint writes.
+        return static_cast<const QImage*>(store)->copy().convertToFormat(QImage::Format_RGB32);
+    }
     return v.screen()->grabWindow(v.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Pictures go under <build>/pictures/redraw/, or under
+// <build>/pictures/realwindow/ when the window is a real X window.
 void savePicture(const QImage& img, const QString& name)
 {
     const QByteArray dir = qgetenv("WUMBLE_BINARY_DIR");
     if (dir.isEmpty())
         return;
-    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/pictures/redraw");
+    const bool real = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QString path = QString::fromLocal8Bit(dir) + QStringLiteral("/pictures/") +
+                         (real ? QStringLiteral("realwindow") : QStringLiteral("redraw"));
     QDir().mkpath(path);
     img.save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
@@ -289,6 +318,37 @@ std::optional<QPoint> firstDifference(const QImage& a, const QImage& b)
                 return QPoint(x, y);
     }
     return std::nullopt;
+}
+
+// The window as shown against the same window after a full repaint: where
+// they differ first, with both colours, or nothing. Both pictures are saved
+// as <name>-shown and <name>-full when they differ, and also when they agree
+// if `keep`.
+std::optional<QString> differsFromFullRepaint(PetView& v, const QString& name, bool keep)
+{
+    const QImage shown = backingStore(v);
+    v.repaint();
+    const QImage full = backingStore(v);
+    const QSize device = (QSizeF(v.size()) * v.devicePixelRatioF()).toSize();
+    if (shown.size() != device || full.size() != device)
+        return QStringLiteral("the window's pictures are %1x%2 and %3x%4 device pixels, not %5x%6")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(full.width())
+            .arg(full.height())
+            .arg(device.width())
+            .arg(device.height());
+    const std::optional<QPoint> at = firstDifference(shown, full);
+    if (at || keep) {
+        savePicture(shown, name + QStringLiteral("-shown"));
+        savePicture(full, name + QStringLiteral("-full"));
+    }
+    if (!at)
+        return std::nullopt;
+    return QStringLiteral("device pixel (%1, %2) shows %3 where a full repaint shows %4")
+        .arg(at->x())
+        .arg(at->y())
+        .arg(shown.pixelColor(*at).name(), full.pixelColor(*at).name());
 }
 
 int envInt(const char* name, int fallback)
@@ -329,28 +389,101 @@ private slots:
                                          .arg(*run.stale())
                                          .arg(done.mid(std::max<qsizetype>(0, done.size() - 6))
                                                   .join(QStringLiteral("; ")))));
-                const QImage shown = backingStore(v);
-                v.repaint();
-                const QImage full = backingStore(v);
-                QCOMPARE(shown.size(), full.size());
-                const std::optional<QPoint> at = firstDifference(shown, full);
-                if (!at)
-                    continue;
                 const QString name = QStringLiteral("scale%1-seed%2-step%3").arg(scale).arg(seed).arg(i);
-                savePicture(shown, name + QStringLiteral("-shown"));
-                savePicture(full, name + QStringLiteral("-full"));
-                const QString msg = QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), scale %2, step %3: device pixel "
-                                                   "(%4, %5) shows %6 where a full repaint shows %7; last steps: %8")
-                                        .arg(seed)
-                                        .arg(scale)
-                                        .arg(i)
-                                        .arg(at->x())
-                                        .arg(at->y())
-                                        .arg(shown.pixelColor(*at).name(), full.pixelColor(*at).name(),
-                                             done.mid(std::max<qsizetype>(0, done.size() - 6)).join(QStringLiteral("; ")));
+                const std::optional<QString> differs = differsFromFullRepaint(v, name, false);
+                if (!differs)
+                    continue;
+                const QString last = done.mid(std::max<qsizetype>(0, done.size() - 6)).join(QStringLiteral("; "));
+                const QString msg =
+                    QStringLiteral("seed %1 (WUMBLE_REDRAW_SEED=%1), scale %2, step %3: %4; last steps: %5")
+                        .arg(seed)
+                        .arg(scale)
+                        .arg(i)
+                        .arg(*differs, last);
                 QFAIL(qPrintable(msg));
             }
         }
+    }
+
+    // One named scenario, run as well in a real X window under Xvfb and
+    // openbox (tests/e2e/full_repaint_test.sh): a line said, the scene and
+    // the weather changed under its bubble, rain under it, the next line
+    // said, the bubble hidden, then ticks and display frames. After each
+    // step the window must show exactly what a full repaint shows; both
+    // pictures of every step are kept in a real window.
+    void bubbleAndSceneChangeUnderIt()
+    {
+        Run run(1);
+        PetView& v = run.view();
+        PetCore& core = v.core();
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+        const bool keep = QGuiApplication::platformName() == QLatin1String("xcb");
+        // The window runs at the scale asked for (the X server's own
+        // resolution adds nothing to it).
+        QCOMPARE(v.devicePixelRatioF(), scale.toDouble());
+        int step = 0;
+        const auto check = [&](const QString& what) {
+            const QString name = QStringLiteral("scale%1-%2-%3")
+                                     .arg(scale)
+                                     .arg(++step, 2, 10, QLatin1Char('0'))
+                                     .arg(QString(what).replace(QLatin1Char(' '), QLatin1Char('-')));
+            const std::optional<QString> differs = differsFromFullRepaint(v, name, keep);
+            return differs ? QStringLiteral("scale %1, after \"%2\": %3").arg(scale, what, *differs) : QString();
+        };
+#define CHECK(what)                                         \
+    do {                                                    \
+        const QString failed = check(QStringLiteral(what)); \
+        if (!failed.isEmpty())                              \
+            QFAIL(qPrintable(failed));                      \
+    } while (false)
+
+        CHECK("start");
+        // A line of one row whose bubble's edges, at 125 % and at 150 %, fall
+        // inside device pixels.
+        core.showBubble(QStringLiteral("the sun is warm"), 60000);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("line said");
+
+        // The scene key as the user types it, to whichever widget has the
+        // keyboard focus.
+        const int bg = core.state().bg;
+        QWidget* focus = QApplication::focusWidget();
+        sendKey(focus ? focus : &v, Qt::Key_B, QStringLiteral("b"));
+        QCOMPARE(core.state().bg, (bg + 1) % SCENE_COUNT);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("scene key under the bubble");
+        // Then the meadow, by its swatch: outdoors, where rain shows.
+        const int meadow = 2;
+        QVERIFY(core.state().bg != meadow);
+        QTest::mouseClick(v.tools()->swatch(LookField::Bg, meadow), Qt::LeftButton);
+        QCOMPARE(core.state().bg, meadow);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("scene swatch under the bubble");
+
+        // Rain (or a sunshower if it rains already): drops move under the
+        // bubble's edges on every tick.
+        const int rainy = core.state().weather == 2 ? 3 : 2;
+        QTest::mouseClick(v.tools()->swatch(LookField::Weather, rainy), Qt::LeftButton);
+        QCOMPARE(core.state().weather, rainy);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("weather swatch under the bubble");
+        run.ticks(2);
+        CHECK("ticks under the bubble");
+
+        // The next line, in a larger bubble whose right edge falls inside a
+        // device pixel at 125 % as it hides.
+        core.showBubble(LINES.at(1), 60000);
+        QVERIFY(v.bubble()->isVisible());
+        CHECK("next line said");
+
+        core.hooks().hideBubble();
+        QVERIFY(!v.bubble()->isVisible());
+        CHECK("bubble hidden");
+        run.ticks(3);
+        CHECK("ticks");
+        run.frames(12);
+        CHECK("display frames");
+#undef CHECK
     }
 };
 
