@@ -18,7 +18,7 @@ std::vector<QRect> Picture::finish()
     Changes changes;
     std::array<QRgb, std::size_t(TILE* TILE)> was;
     const QImage& img = surface_.image();
-    for (std::size_t t = 0; t < tiles_.size(); ++t) {
+    for (std::size_t t = 0; t < COUNT; ++t) {
         if (sameAsLast(t))
             continue;
         const QRect r(int(t % COLUMNS) * TILE, int(t / COLUMNS) * TILE, TILE, TILE);
@@ -27,8 +27,8 @@ std::vector<QRect> Picture::finish()
             std::copy(row, row + TILE, was.begin() + y * TILE);
         }
         surface_.clear(r);
-        for (const std::uint32_t i : tiles_[t])
-            surface_.rasterize(ops_[i], r);
+        for (std::uint32_t k = tiles_.start[t]; k < tiles_.start[t + 1]; ++k)
+            surface_.rasterize(ops_[tiles_.ops[k]], r);
         // Of what was repainted, only the pixels that came out different.
         for (int y = 0; y < TILE; ++y) {
             const auto* now = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
@@ -50,25 +50,30 @@ std::vector<QRect> Picture::finish()
 
 void Picture::sortIntoTiles()
 {
-    for (auto& t : tiles_)
-        t.clear();
-    for (std::uint32_t i = 0; i < ops_.size(); ++i) {
-        const QRect& b = ops_[i].bounds;
-        for (int ty = b.top() / TILE; ty <= b.bottom() / TILE; ++ty)
-            for (int tx = b.left() / TILE; tx <= b.right() / TILE; ++tx)
-                tiles_[std::size_t(ty * COLUMNS + tx)].push_back(i);
-    }
+    // Counted first, then placed: one list for all tiles, in paint order.
+    auto& start = tiles_.start;
+    start.fill(0);
+    for (const PaintOp& op : ops_)
+        forTilesIn(op.bounds, [&start](std::size_t t) { ++start[t + 1]; });
+    for (std::size_t t = 0; t < COUNT; ++t)
+        start[t + 1] += start[t];
+    tiles_.ops.resize(start[COUNT]);
+    std::array<std::uint32_t, COUNT> at;
+    std::copy(start.begin(), start.end() - 1, at.begin());
+    for (std::uint32_t i = 0; i < ops_.size(); ++i)
+        forTilesIn(ops_[i].bounds, [&](std::size_t t) { tiles_.ops[at[t]++] = i; });
 }
 
 bool Picture::sameAsLast(std::size_t tile) const
 {
-    const auto& now = tiles_[tile];
-    const auto& last = lastTiles_[tile];
-    return now.size() == last.size()
-        && std::equal(now.begin(), now.end(), last.begin(),
-                      [this](std::uint32_t a, std::uint32_t b) {
-                          return a == b ? bool(sameInPlace_[a]) : ops_[a] == lastOps_[b];
-                      });
+    const auto now = tiles_.ops.begin() + tiles_.start[tile];
+    const auto nowEnd = tiles_.ops.begin() + tiles_.start[tile + 1];
+    const auto last = lastTiles_.ops.begin() + lastTiles_.start[tile];
+    const auto lastEnd = lastTiles_.ops.begin() + lastTiles_.start[tile + 1];
+    return nowEnd - now == lastEnd - last
+        && std::equal(now, nowEnd, last, [this](std::uint32_t a, std::uint32_t b) {
+               return a == b ? bool(sameInPlace_[a]) : ops_[a] == lastOps_[b];
+           });
 }
 
 }  // namespace wumble

@@ -34,12 +34,25 @@ private:
     static constexpr int COLUMNS = W / TILE;
     static constexpr int ROWS = H / TILE;
     static_assert(COLUMNS * TILE == W && ROWS * TILE == H);
+    static constexpr std::size_t COUNT = std::size_t(COLUMNS * ROWS);
     // The paint that reaches each tile: indices into the redraw's fills and
-    // text runs, in the order painted.
-    using Tiles = std::array<std::vector<std::uint32_t>, std::size_t(COLUMNS* ROWS)>;
+    // text runs, in the order painted; tile t's are ops[start[t]] up to
+    // ops[start[t + 1]].
+    struct Tiles {
+        std::vector<std::uint32_t> ops;
+        std::array<std::uint32_t, COUNT + 1> start{};
+    };
 
     void sortIntoTiles();
     bool sameAsLast(std::size_t tile) const;
+    // Calls f(tile index) for every tile that r reaches.
+    template <typename F>
+    static void forTilesIn(const QRect& r, F f)
+    {
+        for (int ty = r.top() / TILE; ty <= r.bottom() / TILE; ++ty)
+            for (int tx = r.left() / TILE; tx <= r.right() / TILE; ++tx)
+                f(std::size_t(ty * COLUMNS + tx));
+    }
 
     Surface surface_;
     std::vector<PaintOp> ops_, lastOps_;
