@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The pet's picture. Every redraw paints the whole picture on it; finish()
-// then brings the image up to what was painted. The surface is cut into
-// tiles, and a tile is repainted, from transparent, only where the fills and
-// text runs that reach it differ from the last redraw's: a pixel follows from
-// the paint that reaches it alone, so a tile whose paint is the same holds
-// the same pixels already, whatever the painters did.
+// The pet's picture. Every redraw paints the whole picture on it, as a list
+// of fills and text runs; finish() then brings the image up to that list.
+// The surface is cut into 16 by 16 tiles, and a tile is repainted, from
+// transparent, only when the fills and text runs that reach it differ from
+// the last redraw's. A pixel follows from the paint that reaches it alone,
+// so a tile whose paint is the same already holds the same pixels, whatever
+// the painters did.
 
 #include "view/stage/Canvas.h"
 #include "view/stage/Surface.h"

@@ -195,13 +195,18 @@ private slots:
         QImage last = picture.surface().image().copy();
         for (int f = 0; f < 60; ++f) {
             // The next frame: the same paint, or a few calls changed,
-            // added or dropped.
+            // added or dropped, or changed in one thing only.
             for (int n = below(4); n > 0; --n) {
                 const std::size_t at = std::size_t(below(int(frame.size())));
-                switch (below(3)) {
-                case 0: frame[at] = randomCall(); break;
+                Call& k = frame[at];
+                switch (below(7)) {
+                case 0: k = randomCall(); break;
                 case 1: frame.insert(frame.begin() + std::ptrdiff_t(at), randomCall()); break;
-                default: if (frame.size() > 1) frame.erase(frame.begin() + std::ptrdiff_t(at));
+                case 2: if (frame.size() > 1) frame.erase(frame.begin() + std::ptrdiff_t(at)); break;
+                case 3: k.c.g = std::uint8_t(k.c.g + 1); break;
+                case 4: k.c.a = k.c.a > 0.5 ? 0.5 : 1.0; break;
+                case 5: k.globalAlpha = k.globalAlpha > 0.5 ? 0.5 : 1.0; break;
+                default: k.text = k.text.isEmpty() ? QStringLiteral("mew") : k.text + QLatin1Char('!');
                 }
             }
             paint(picture, frame);
