@@ -2,6 +2,8 @@
 // The cost of one full redraw, next to the cost of one opaque full-surface
 // fill measured in the same run. Run: build/bench/bench_draw
 #include "view/cat/CatPainter.h"
+#include "view/speech/BubbleLayout.h"
+#include "view/stage/Fonts.h"
 #include "view/stage/Picture.h"
 #include "view/stage/Stage.h"
 #include "view/stage/Surface.h"
@@ -113,6 +115,20 @@ static void CarriedFrame(benchmark::State& st)
     }
 }
 BENCHMARK(CarriedFrame);
+
+// Laying out a line for the speech bubble: a short line, a 10 MB line of
+// one word, and 10 MB of short words. Only what can show is laid out, so the
+// huge ones cost little more than the short one.
+static void BubbleLine(benchmark::State& st)
+{
+    const QString text = st.range(0) == 0 ? QStringLiteral("the sun is warm on the sill today")
+        : st.range(0) == 1                ? QString(10'000'000, QLatin1Char('w'))
+                                          : QStringLiteral("mrrp mew ").repeated(10'000'000 / 9);
+    const QFont font = monoFont(11);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(layoutBubble(text, font));
+}
+BENCHMARK(BubbleLine)->Arg(0)->Arg(1)->Arg(2)->ArgName("huge")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wumble {
 
@@ -78,28 +79,37 @@ QStringList breakLines(const QString& text, const QFont& font, double width, dou
 
 QString bubbleDisplayText(const QString& text)
 {
+    // Read from the end, since a long text shows its end: the walk stops at
+    // the first word that no longer fits, so what it costs follows from
+    // what is kept (and the blanks and the one word it scans to get there).
+    std::vector<QStringView> words;  // the last first
+    qsizetype length = 0;            // of the words joined by single spaces
+    qsizetype i = text.size();
+    for (;;) {
+        while (i > 0 && collapsible(text[i - 1]))
+            --i;
+        if (i == 0)
+            break;
+        const qsizetype end = i;
+        while (i > 0 && !collapsible(text[i - 1]))
+            --i;
+        qsizetype kept = std::min(end - i, BUBBLE_WORD_SHOWN);
+        // The unseen rest of a long word is dropped; a character of two
+        // code units at the cut stays whole.
+        if (kept < end - i && text[i + kept - 1].isHighSurrogate() && text[i + kept].isLowSurrogate())
+            ++kept;
+        const qsizetype joined = length + (words.empty() ? 0 : 1) + kept;
+        if (joined > BUBBLE_TEXT_LAID_OUT)
+            break;
+        words.push_back(QStringView(text).mid(i, kept));
+        length = joined;
+    }
     QString out;
-    bool pendingSpace = false;
-    qsizetype wordLength = 0;
-    for (QChar c : text) {
-        if (collapsible(c)) {
-            pendingSpace = !out.isEmpty();
-            wordLength = 0;
-            continue;
-        }
-        if (wordLength >= BUBBLE_WORD_SHOWN) {
-            // The unseen rest of a long word; a surrogate pair stays whole.
-            if (wordLength == BUBBLE_WORD_SHOWN && c.isLowSurrogate() && out.back().isHighSurrogate()) {
-                out += c;
-                ++wordLength;
-            }
-            continue;
-        }
-        if (pendingSpace)
+    out.reserve(length);
+    for (auto w = words.rbegin(); w != words.rend(); ++w) {
+        if (!out.isEmpty())
             out += QLatin1Char(' ');
-        pendingSpace = false;
-        out += c;
-        ++wordLength;
+        out += *w;
     }
     return out;
 }
@@ -115,15 +125,10 @@ QRect BubbleLines::bounds() const
 BubbleLines layoutBubble(const QString& text, const QFont& font)
 {
     BubbleLines b;
-    b.text = bubbleDisplayText(text);
     // A text taller than the window shows its last lines only, the rest is
-    // cut off above the window. Of a long text, the words of its last
-    // BUBBLE_TEXT_LAID_OUT code units are laid out: that is some twenty
-    // lines and more, of which the window can show nine.
-    if (b.text.size() > BUBBLE_TEXT_LAID_OUT) {
-        const qsizetype space = b.text.indexOf(QLatin1Char(' '), b.text.size() - BUBBLE_TEXT_LAID_OUT);
-        b.text = space < 0 ? b.text.right(BUBBLE_WORD_SHOWN) : b.text.mid(space + 1);
-    }
+    // cut off above the window: of a long text only the end is kept, some
+    // twenty lines and more, of which the window can show nine.
+    b.text = bubbleDisplayText(text);
 
     const QFontMetrics fm(font);
     b.lineHeight = fm.lineSpacing();

@@ -35,8 +35,9 @@ inline constexpr qsizetype BUBBLE_TEXT_LAID_OUT = 20 * BUBBLE_WORD_SHOWN;
 
 // The text as the bubble shows it: plain text, every run of spaces, tabs and
 // line breaks as one space, none at either end, and each word cut after
-// BUBBLE_WORD_SHOWN code units, so that a huge word costs no more to lay
-// out than what of it can show.
+// BUBBLE_WORD_SHOWN code units; of a longer text, only its last words that
+// fit in BUBBLE_TEXT_LAID_OUT code units. A huge word or text costs no more
+// to lay out than what of it can show.
 QString bubbleDisplayText(const QString& text);
 
 struct BubbleLines {
@@ -54,7 +55,7 @@ struct BubbleLines {
 
 // Lays the text out in the font: one line as wide as the text, or lines of at
 // most BUBBLE_MAX_TEXT_W broken between words. Of a long text, only the end
-// that can show is laid out (BUBBLE_TEXT_LAID_OUT).
+// that can show is laid out (see bubbleDisplayText).
 BubbleLines layoutBubble(const QString& text, const QFont& font);
 
 // Paints body, border, text and tail, with the painter in window coordinates.

@@ -90,6 +90,10 @@ private slots:
         QTest::newRow("a character of two units at the cut stays whole")
             << cap.left(BUBBLE_WORD_SHOWN - 1) + QStringLiteral("\U0001f431\U0001f431")
             << cap.left(BUBBLE_WORD_SHOWN - 1) + QStringLiteral("\U0001f431");
+        // Words of three units and a space: the last of them fill the length.
+        const QString tail = QStringLiteral("mew ").repeated(BUBBLE_TEXT_LAID_OUT / 4).trimmed();
+        QTest::newRow("of a long text, its last words that fit")
+            << QStringLiteral("purr ") + tail + QStringLiteral("  ") << tail;
     }
     void displayText()
     {
