@@ -89,14 +89,21 @@ static void IdleRedraw(benchmark::State& st)
     v.bg = int(st.range(0));
     v.CAT_NAME = QStringLiteral("wumble");
     std::size_t areas = 0;
+    double pixels = 0;
     for (auto _ : st) {
         ++v.tick;
         v.frame = int(v.tick % 2);
         BACKGROUNDS[v.bg](picture, v.tick, v.weather);
         paintCat(picture, v, 0);
-        areas = picture.finish().size();
+        const std::vector<QRect> changed = picture.finish();
+        areas = changed.size();
+        pixels = 0;
+        for (const QRect& r : changed)
+            pixels += double(r.width()) * r.height();
     }
+    // The last tick's: rectangles, and the surface pixels they cover.
     st.counters["areas"] = double(areas);
+    st.counters["pixels"] = pixels;
 }
 BENCHMARK(IdleRedraw)->Arg(0)->Arg(1)->Arg(2)->ArgName("bg");
 
