@@ -19,9 +19,6 @@ namespace wumble {
 
 namespace {
 
-// How far past its box an antialiased glyph may paint, in pixels.
-constexpr int INK_MARGIN = 2;
-
 bool collapsible(QChar c)
 {
     switch (c.unicode()) {

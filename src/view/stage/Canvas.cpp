@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "view/stage/Canvas.h"
 
+#include "view/stage/Ink.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -26,9 +28,6 @@ int ceilOn(double v, int size)
     const int i = int(v);
     return i < v ? i + 1 : i;
 }
-
-// Antialiased glyphs may reach a little past their outline's box.
-constexpr double INK_MARGIN = 2;
 
 }  // namespace
 

@@ -10,4 +10,7 @@ namespace wumble {
 inline constexpr Color INK = C("#3a2d26");
 inline constexpr Color PAPER = C("#fff8ec");
 
+// How far past its outline's box an antialiased glyph may paint, in pixels.
+inline constexpr int INK_MARGIN = 2;
+
 }  // namespace wumble
