@@ -37,7 +37,7 @@ struct PaintOp {
     bool operator==(const PaintOp& o) const
     {
         return x == o.x && y == o.y && w == o.w && h == o.h && color == o.color && alpha == o.alpha
-            && text == o.text;
+            && bounds == o.bounds && text == o.text;
     }
 };
 

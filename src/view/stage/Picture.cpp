@@ -9,31 +9,35 @@ namespace wumble {
 
 std::vector<QRect> Picture::finish()
 {
-    sortIntoTiles();
-    // Most of a redraw's paint is the last one's, in the same place in the
-    // list: found once here, instead of in every tile the paint reaches.
-    sameInPlace_.assign(ops_.size(), false);
-    for (std::size_t i = 0; i < std::min(ops_.size(), lastOps_.size()); ++i)
-        sameInPlace_[i] = ops_[i] == lastOps_[i];
+    // The rows of the unpaired paint's bounds, grouped into a few
+    // rectangles that hold them all.
+    Changes stale;
+    forUnpaired([&stale](const PaintOp& op) {
+        for (int y = op.bounds.top(); y <= op.bounds.bottom(); ++y)
+            stale.add(y, op.bounds.left(), op.bounds.right());
+    });
+    // Each is repainted whole, from transparent, with all of this redraw's
+    // paint; of what was repainted, only the pixels that came out different
+    // are changes.
     Changes changes;
-    std::array<QRgb, std::size_t(TILE* TILE)> was;
+    std::vector<QRgb> was;
     const QImage& img = surface_.image();
-    for (std::size_t t = 0; t < COUNT; ++t) {
-        if (sameAsLast(t))
-            continue;
-        const QRect r(int(t % COLUMNS) * TILE, int(t / COLUMNS) * TILE, TILE, TILE);
-        for (int y = 0; y < TILE; ++y) {
+    for (const QRect& r : stale.rects()) {
+        was.resize(std::size_t(r.width() * r.height()));
+        for (int y = 0; y < r.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
-            std::copy(row, row + TILE, was.begin() + y * TILE);
+            std::copy(row, row + r.width(), was.begin() + y * r.width());
         }
         surface_.clear(r);
-        for (std::uint32_t k = tiles_.start[t]; k < tiles_.start[t + 1]; ++k)
-            surface_.rasterize(ops_[tiles_.ops[k]], r);
-        // Of what was repainted, only the pixels that came out different.
-        for (int y = 0; y < TILE; ++y) {
+        for (const PaintOp& op : ops_) {
+            const QRect& b = op.bounds;
+            if (b.left() <= r.right() && r.left() <= b.right() && b.top() <= r.bottom() && r.top() <= b.bottom())
+                surface_.rasterize(op, r);
+        }
+        for (int y = 0; y < r.height(); ++y) {
             const auto* now = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
-            const QRgb* before = was.data() + y * TILE;
-            int x0 = 0, x1 = TILE - 1;
+            const QRgb* before = was.data() + y * r.width();
+            int x0 = 0, x1 = r.width() - 1;
             while (x0 <= x1 && now[x0] == before[x0])
                 ++x0;
             while (x1 > x0 && now[x1] == before[x1])
@@ -43,37 +47,58 @@ std::vector<QRect> Picture::finish()
         }
     }
     std::swap(ops_, lastOps_);
-    std::swap(tiles_, lastTiles_);
     ops_.clear();
     return changes.rects();
 }
 
-void Picture::sortIntoTiles()
+template <typename F>
+void Picture::forUnpaired(F stale)
 {
-    // Counted first, then placed: one list for all tiles, in paint order.
-    auto& start = tiles_.start;
-    start.fill(0);
-    for (const PaintOp& op : ops_)
-        forTilesIn(op.bounds, [&start](std::size_t t) { ++start[t + 1]; });
-    for (std::size_t t = 0; t < COUNT; ++t)
-        start[t + 1] += start[t];
-    tiles_.ops.resize(start[COUNT]);
-    std::array<std::uint32_t, COUNT> at;
-    std::copy(start.begin(), start.end() - 1, at.begin());
-    for (std::uint32_t i = 0; i < ops_.size(); ++i)
-        forTilesIn(ops_[i].bounds, [&](std::size_t t) { tiles_.ops[at[t]++] = i; });
-}
-
-bool Picture::sameAsLast(std::size_t tile) const
-{
-    const auto now = tiles_.ops.begin() + tiles_.start[tile];
-    const auto nowEnd = tiles_.ops.begin() + tiles_.start[tile + 1];
-    const auto last = lastTiles_.ops.begin() + lastTiles_.start[tile];
-    const auto lastEnd = lastTiles_.ops.begin() + lastTiles_.start[tile + 1];
-    return nowEnd - now == lastEnd - last
-        && std::equal(now, nowEnd, last, [this](std::uint32_t a, std::uint32_t b) {
-               return a == b ? bool(sameInPlace_[a]) : ops_[a] == lastOps_[b];
-           });
+    // The two lists are paired place by place, counted from the start up to
+    // a split and from the end after it; whatever one list has more of lies
+    // at the split, unpaired. Most redraws change a few fills in place, and
+    // add or drop a few in one place (the cat in another pose): the split is
+    // put where the most pairs are equal. Pairs that are not equal stay
+    // unpaired, so every pair holds equal paint, in the order of both lists.
+    const std::size_t n = ops_.size(), m = lastOps_.size(), both = std::min(n, m);
+    sameFromStart_.resize(both);
+    for (std::size_t i = 0; i < both; ++i)
+        sameFromStart_[i] = ops_[i] == lastOps_[i];
+    // The split: the first `split` places are counted from the start, the
+    // last both - split from the end.
+    std::size_t split = both;
+    sameFromEnd_.assign(both, 0);
+    if (n != m) {
+        for (std::size_t i = 0; i < both; ++i)
+            sameFromEnd_[i] = ops_[n - 1 - i] == lastOps_[m - 1 - i];
+        std::ptrdiff_t pairs = std::count(sameFromEnd_.begin(), sameFromEnd_.end(), char(1)), best = -1;
+        for (std::size_t k = 0;; ++k) {
+            if (pairs > best) {
+                best = pairs;
+                split = k;
+            }
+            if (k == both)
+                break;
+            pairs += sameFromStart_[k] - sameFromEnd_[both - 1 - k];
+        }
+    }
+    for (std::size_t i = 0; i < split; ++i) {
+        if (!sameFromStart_[i]) {
+            stale(ops_[i]);
+            stale(lastOps_[i]);
+        }
+    }
+    for (std::size_t i = 0; i < both - split; ++i) {
+        if (!sameFromEnd_[i]) {
+            stale(ops_[n - 1 - i]);
+            stale(lastOps_[m - 1 - i]);
+        }
+    }
+    // What one list has more of, at the split.
+    for (std::size_t i = split; i < split + (n - both); ++i)
+        stale(ops_[i]);
+    for (std::size_t i = split; i < split + (m - both); ++i)
+        stale(lastOps_[i]);
 }
 
 }  // namespace wumble
