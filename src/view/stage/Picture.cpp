@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "view/stage/Picture.h"
 
-#include "view/stage/Changes.h"
-
 #include <algorithm>
+#include <array>
 
 namespace wumble {
 
@@ -17,38 +16,45 @@ std::vector<QRect> Picture::finish()
             stale.add(y, op.bounds.left(), op.bounds.right());
     });
     // Each is repainted whole, from transparent, with all of this redraw's
-    // paint; of what was repainted, only the pixels that came out different
-    // are changes.
+    // paint, a band of rows at a time.
     Changes changes;
-    std::vector<QRgb> was;
-    const QImage& img = surface_.image();
-    for (const QRect& r : stale.rects()) {
-        was.resize(std::size_t(r.width() * r.height()));
-        for (int y = 0; y < r.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
-            std::copy(row, row + r.width(), was.begin() + y * r.width());
-        }
-        surface_.clear(r);
-        for (const PaintOp& op : ops_) {
-            const QRect& b = op.bounds;
-            if (b.left() <= r.right() && r.left() <= b.right() && b.top() <= r.bottom() && r.top() <= b.bottom())
-                surface_.rasterize(op, r);
-        }
-        for (int y = 0; y < r.height(); ++y) {
-            const auto* now = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
-            const QRgb* before = was.data() + y * r.width();
-            int x0 = 0, x1 = r.width() - 1;
-            while (x0 <= x1 && now[x0] == before[x0])
-                ++x0;
-            while (x1 > x0 && now[x1] == before[x1])
-                --x1;
-            if (x0 <= x1)
-                changes.add(r.top() + y, r.left() + x0, r.left() + x1);
-        }
+    for (const QRect& area : stale.rects()) {
+        for (int top = area.top(); top <= area.bottom(); top += BAND)
+            repaint(QRect(area.left(), top, area.width(), std::min(BAND, area.bottom() + 1 - top)), changes);
     }
     std::swap(ops_, lastOps_);
     ops_.clear();
     return changes.rects();
+}
+
+void Picture::repaint(const QRect& r, Changes& changes)
+{
+    // The pixels as they were, kept on the stack: a buffer as large as the
+    // surface would stay in the heap for good after the first redraw.
+    std::array<QRgb, std::size_t(W * BAND)> was;
+    const QImage& img = surface_.image();
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
+        std::copy(row, row + r.width(), was.begin() + y * r.width());
+    }
+    surface_.clear(r);
+    for (const PaintOp& op : ops_) {
+        const QRect& b = op.bounds;
+        if (b.left() <= r.right() && r.left() <= b.right() && b.top() <= r.bottom() && r.top() <= b.bottom())
+            surface_.rasterize(op, r);
+    }
+    // Of what was repainted, only the pixels that came out different.
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
+        const QRgb* before = was.data() + y * r.width();
+        int x0 = 0, x1 = r.width() - 1;
+        while (x0 <= x1 && now[x0] == before[x0])
+            ++x0;
+        while (x1 > x0 && now[x1] == before[x1])
+            --x1;
+        if (x0 <= x1)
+            changes.add(r.top() + y, r.left() + x0, r.left() + x1);
+    }
 }
 
 template <typename F>

@@ -12,6 +12,7 @@
 // bounds are repainted, from transparent.
 
 #include "view/stage/Canvas.h"
+#include "view/stage/Changes.h"
 #include "view/stage/Surface.h"
 
 #include <vector>
@@ -31,6 +32,13 @@ protected:
     void paint(PaintOp op) override { ops_.push_back(std::move(op)); }
 
 private:
+    // Rows repainted at a time.
+    static constexpr int BAND = 16;
+
+    // Repaints r (at most BAND rows) from transparent with this redraw's
+    // paint, and adds the pixels that came out different to `changes`.
+    void repaint(const QRect& r, Changes& changes);
+
     // Calls stale(op) for every fill or text run, of this redraw or the
     // last, that pairing leaves alone.
     template <typename F>
