@@ -38,11 +38,8 @@ void Picture::repaint(const QRect& r, Changes& changes)
         std::copy(row, row + r.width(), was.begin() + y * r.width());
     }
     surface_.clear(r);
-    for (const PaintOp& op : ops_) {
-        const QRect& b = op.bounds;
-        if (b.left() <= r.right() && r.left() <= b.right() && b.top() <= r.bottom() && r.top() <= b.bottom())
-            surface_.rasterize(op, r);
-    }
+    for (const PaintOp& op : ops_)
+        surface_.rasterize(op, r);
     // Of what was repainted, only the pixels that came out different.
     for (int y = 0; y < r.height(); ++y) {
         const auto* now = reinterpret_cast<const QRgb*>(img.constScanLine(r.top() + y)) + r.left();
@@ -73,8 +70,8 @@ void Picture::forUnpaired(F stale)
     // The split: the first `split` places are counted from the start, the
     // last both - split from the end.
     std::size_t split = both;
-    sameFromEnd_.assign(both, 0);
     if (n != m) {
+        sameFromEnd_.resize(both);
         for (std::size_t i = 0; i < both; ++i)
             sameFromEnd_[i] = ops_[n - 1 - i] == lastOps_[m - 1 - i];
         std::ptrdiff_t pairs = std::count(sameFromEnd_.begin(), sameFromEnd_.end(), char(1)), best = -1;

@@ -47,7 +47,7 @@ private:
     Surface surface_;
     std::vector<PaintOp> ops_, lastOps_;
     // Whether ops_[i] equals the last redraw's op at the same place, counted
-    // from the start and from the end.
+    // from the start and (when the lengths differ) from the end.
     std::vector<char> sameFromStart_, sameFromEnd_;
 };
 

@@ -38,7 +38,7 @@ Surface::Surface()
     img_.fill(Qt::transparent);
 }
 
-void Surface::rasterize(const PaintOp& op, const QRect& clip)
+void Surface::paintIn(const PaintOp& op, const QRect& clip)
 {
     const QRect r = op.bounds & clip;
     if (r.isEmpty())

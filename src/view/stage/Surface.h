@@ -19,7 +19,13 @@ public:
 
     // One fill or text run, only inside `clip` (and, as always, inside its
     // bounds): each pixel comes out as painting it whole would leave it.
-    void rasterize(const PaintOp& op, const QRect& clip);
+    void rasterize(const PaintOp& op, const QRect& clip)
+    {
+        // Most paint misses a small clip: told apart here, inline.
+        const QRect& b = op.bounds;
+        if (b.left() <= clip.right() && clip.left() <= b.right() && b.top() <= clip.bottom() && clip.top() <= b.bottom())
+            paintIn(op, clip);
+    }
     // Back to transparent inside r.
     void clear(const QRect& r);
 
@@ -35,6 +41,8 @@ protected:
     void paint(PaintOp op) override { rasterize(op, img_.rect()); }
 
 private:
+    // rasterize() for paint that reaches the clip.
+    void paintIn(const PaintOp& op, const QRect& clip);
     void fillWhole(const QRect& r, Color c, double alpha);
     void fillCoverage(const PaintOp& op, const QRect& r);
     void drawTextRun(const PaintOp& op, const QRect& r);
