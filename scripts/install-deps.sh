@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages wumble needs to build, run and test, skipping
-# those already present. Uses sudo when not run as root.
+# Installs the Debian packages wumble needs, skipping those already present.
+# Uses sudo when not run as root.
+#   install-deps.sh          what building and running the program need
+#   install-deps.sh --test   that, and what the test suite needs
+#   install-deps.sh --bench  that, and what the benchmarks need
 set -euo pipefail
 
-PACKAGES=(
-  # build
+BUILD=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qtkeychain-qt6-dev libsecret-1-0
   libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev libfontconfig-dev
-  libbenchmark-dev
-  # run and test
+)
+TEST=(
+  mold  # links the tests several times faster
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
   at-spi2-core python3-pyatspi  # the accessibility bus and a screen reader's view of it
-  gdb strace openssl python3 appstream desktop-file-utils dpkg-dev file
+  gdb strace openssl python3 iproute2 util-linux appstream desktop-file-utils dpkg-dev file
   lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks
   tzdata  # fixed time zones in the calendar tests
-  clang libclang-rt-dev  # libFuzzer and sanitizers for the calendar fuzz test
+  clang libclang-rt-dev  # libFuzzer and sanitizers for the fuzz tests
 )
+BENCH=(libbenchmark-dev)
+
+PACKAGES=("${BUILD[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) PACKAGES+=("${TEST[@]}") ;;
+  --bench) PACKAGES+=("${TEST[@]}" "${BENCH[@]}") ;;
+  *) echo "usage: $0 [--test | --bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up everything on a fresh Debian machine, builds with warnings as
-# errors, and runs the whole test suite.
+# errors, and runs the whole test suite, off the network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWUMBLE_WERROR=ON >/dev/null
-cmake --build build
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR="$runtime"
-# Proxy settings of the machine must not reach the tests' local servers.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-ctest --test-dir build --output-on-failure -j2
+bash scripts/install-deps.sh --test
 
-# The library and the unit tests once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build folder of their own; any report ends
-# the test that made it, and the run fails.
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWUMBLE_WERROR=ON \
-  -DWUMBLE_SANITIZE=ON -DWUMBLE_BENCH=OFF "${launcher[@]}" >/dev/null
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWUMBLE_WERROR=ON -DWUMBLE_BENCH=OFF)
+# The program as it ships, and the tests that start it: real windows, the
+# package, the fuzzers (which build their own targets with clang).
+cmake -S . -B build "${common[@]}" -DWUMBLE_TESTS=ON -DWUMBLE_UNIT_TESTS=OFF -DWUMBLE_SHELL_TESTS=ON >/dev/null
+# The unit tests, built once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any report ends the test that made it.
+cmake -S . -B build-asan "${common[@]}" -DWUMBLE_SANITIZE=ON -DWUMBLE_TESTS=ON -DWUMBLE_UNIT_TESTS=ON \
+  -DWUMBLE_SHELL_TESTS=OFF >/dev/null
+cmake --build build
 cmake --build build-asan --target unit_tests
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j2 -R '^tst_'
+
+# One CTest run over both folders, so that both cores stay busy to the end.
+work=$(mktemp -d)
+chmod 700 "$work"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/runtime" "$work/suite"
+printf 'subdirs("%s")\nsubdirs("%s")\n' "$PWD/build-asan" "$PWD/build" >"$work/suite/CTestTestfile.cmake"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# Off the network: as root the run gets a network namespace of its own whose
+# only device is the loopback (tests start their servers there); otherwise
+# every proxy variable points at a closed port of the loopback, so a request
+# that is not for the loopback fails before any name is looked up.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+run=(ctest --test-dir "$work/suite" --output-on-failure -j2)
+if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+  exec unshare --net bash -c 'ip link set lo up && exec "$@"' sealed "${run[@]}"
+fi
+export HTTPS_PROXY=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
+export NO_PROXY=127.0.0.1,localhost,::1
+"${run[@]}"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// fetchText: the view's way to read a web resource as text. Inside the host it
-// asks the host's fetch_text command; without a host it fetches by itself.
+// fetchText: the view's way to read a web resource as text: it asks the host's
+// fetch_text command. Without a host every fetch fails.
 
 #include <QObject>
 #include <QString>

@@ -784,11 +784,9 @@ private slots:
         QTest::newRow("host: body") << true << "{https}/ok" << QVariant(QStringLiteral("hello"));
         QTest::newRow("host: BOM kept") << true << "{https}/bom" << QVariant(QStringLiteral("\uFEFFhi"));
         QTest::newRow("host: failure") << true << "{http}/ok" << QVariant();
-        QTest::newRow("stand-alone: plain http, BOM dropped") << false << "{http}/bom" << QVariant(QStringLiteral("hi"));
-        QTest::newRow("stand-alone: 404 body") << false << "{http}/missing" << QVariant(QStringLiteral("not here"));
-        QTest::newRow("stand-alone: redirects") << false << "{http}/redirect/3" << QVariant(QStringLiteral("landed"));
-        QTest::newRow("stand-alone: untrusted certificate") << false << "{https}/ok" << QVariant();
-        QTest::newRow("stand-alone: not http") << false << "ftp://127.0.0.1/" << QVariant();
+        // A view without a host (a test's) never reaches the network.
+        QTest::newRow("no host: https fails") << false << "{https}/ok" << QVariant();
+        QTest::newRow("no host: http fails") << false << "{http}/ok" << QVariant();
     }
     void viewFetchText()
     {

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_enter "$@"
 EXE=$(readlink -f "$1")
 cd "$E2E_TMP"
-command -v strace >/dev/null || fail "strace is missing (scripts/install-deps.sh installs it)"
+command -v strace >/dev/null || fail "strace is missing (bash scripts/install-deps.sh --test installs it)"
 
 strace -f -qq -o trace.txt -e trace=connect,sendto,sendmsg,sendmmsg "$EXE" 2>err.txt &
 APP_PID=$!

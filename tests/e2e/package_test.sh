@@ -54,7 +54,7 @@ fi
 # Said last, after everything else has passed: a SKIP line marks the whole
 # test as skipped.
 lintian_skipped() {
-  [ -n "$LINTED" ] || echo "SKIP: lintian is not installed (bash scripts/install-deps.sh installs it); the package was not linted"
+  [ -n "$LINTED" ] || echo "SKIP: lintian is not installed (bash scripts/install-deps.sh --test installs it); the package was not linted"
 }
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -15,7 +15,7 @@ READER="/usr/bin/python3 $(dirname "$(readlink -f "$0")")/atspi_reader.py"
 cd "$E2E_TMP"
 
 if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-  echo "SKIP: needs at-spi2-core and python3-pyatspi (scripts/install-deps.sh)"
+  echo "SKIP: needs at-spi2-core and python3-pyatspi (bash scripts/install-deps.sh --test)"
   exit 77
 fi
 
