@@ -741,6 +741,34 @@ private slots:
         QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
         QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
     }
+
+    // The user saves a URL while the keyring does not answer, then removes
+    // it, and the removal never reaches the keyring (held here until the
+    // run ends, as a run that ends first leaves it). The keyring confirms
+    // the older write late, which says nothing of the removal: the marker
+    // stays, and the next start removes the URL the keyring still holds
+    // instead of reading it back.
+    void lateWriteDoesNotConfirmALaterRemoval()
+    {
+        SettingsDir d;
+        {
+            DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+            {
+                PausedKeyring paused;
+                QVERIFY(!written(store, "icsUrl", SECRET_URL));
+                store.hold();
+                store.remove("icsUrl");
+            }
+            // The write has landed: the keyring holds the URL.
+            QCOMPARE(keyringRead("icsUrl").value, SECRET_URL);
+            QVERIFY(QSettings(d.ini(), QSettings::IniFormat).contains("keyringOutdated-icsUrl"));
+            QCOMPARE(store.read("icsUrl"), std::nullopt);
+        }
+        DeviceStore restarted(d.ini());
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
+        QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
+        QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
+    }
 };
 
 // ---------------------------------------------------------------------------
