@@ -678,6 +678,27 @@ private slots:
         QCOMPARE(stuck.calls, 0);
     }
 
+    // A server slower than the quiet time is not a stuck helper: once the
+    // helper has acknowledged the request it owes nothing but the answer,
+    // and it shows by its acknowledgements that it still reads. The request
+    // is held at the server for several quiet times, then answered.
+    void slowServerOutlastsTheQuietTime()
+    {
+        // Still some twenty times what the helper takes to greet.
+        constexpr int QUIET_MS = 500;
+        const QString key = QStringLiteral("slow") + QString::number(QRandomGenerator::global()->generate());
+        HelperFetcher fetcher(testCa_, FetchRules{}, fetchHelperPaths(), HelperFetcher::DEFAULT_LINGER_MS, QUIET_MS);
+        std::promise<BridgeAnswer> held;
+        std::future<BridgeAnswer> answer = held.get_future();
+        fetcher.fetch(https(QStringLiteral("/hold/") + key), [&held](BridgeAnswer a) { held.set_value(std::move(a)); });
+        QTest::qWait(4 * QUIET_MS);
+        QVERIFY(fetch(https(QStringLiteral("/release/") + key))->ok);
+        QCOMPARE(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const BridgeAnswer a = answer.get();
+        QVERIFY2(a.ok, qPrintable(a.text));
+        QCOMPARE(a.text, key);
+    }
+
     void proxies_data()
     {
         QTest::addColumn<QStringList>("env");  // NAME=value; {proxy} and {dead} filled in

@@ -641,9 +641,19 @@ private slots:
 
     // A save of the name while the URL is unread leaves the stored URL; the
     // late answer becomes the live URL, fills the next opening of the
-    // editor and loads the calendar.
+    // editor and loads the calendar. So it does whether the keyring comes
+    // back at once or only after the read's guard has answered
+    // "unavailable": the URL it gives then is not left absent for the rest
+    // of the run.
+    void lateAnswerNeitherErasesNorHidesTheUrl_data()
+    {
+        QTest::addColumn<bool>("pastGuard");
+        QTest::newRow("keyring back at once") << false;
+        QTest::newRow("keyring back after the guard gave up") << true;
+    }
     void lateAnswerNeitherErasesNorHidesTheUrl()
     {
+        QFETCH(bool, pastGuard);
         SettingsDir d;
         {
             DeviceStore store(d.ini());
@@ -665,8 +675,14 @@ private slots:
             panel->nameBox()->setText("Felix");
             QTest::mouseClick(panel->saveLines(), Qt::LeftButton);
             QCOMPARE(view.core().state().CAT_NAME, QStringLiteral("Felix"));
+            if (pastGuard) {
+                // The read's guard has answered "unavailable".
+                QTRY_VERIFY(!store.secretsPersist());
+                QVERIFY(!store.knows("icsUrl"));
+            }
         }
         QTRY_COMPARE(view.core().state().ICS_URL, SECRET_URL);
+        QVERIFY(store.knows("icsUrl"));
         QCOMPARE(bridge.urls().last(), SECRET_URL);
         panel->toggle(fieldsFromLive(view.core().state()));
         QCOMPARE(panel->calBox()->text(), SECRET_URL);
@@ -723,6 +739,34 @@ private slots:
         QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
         DeviceStore restarted(d.ini());
         QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
+        QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
+    }
+
+    // The user saves a URL while the keyring does not answer, then removes
+    // it, and the removal never reaches the keyring (held here until the
+    // run ends, as a run that ends first leaves it). The keyring confirms
+    // the older write late, which says nothing of the removal: the marker
+    // stays, and the next start removes the URL the keyring still holds
+    // instead of reading it back.
+    void lateWriteDoesNotConfirmALaterRemoval()
+    {
+        SettingsDir d;
+        {
+            DeviceStore store(d.ini(), QStringLiteral("wumble"), GUARD_MS);
+            {
+                PausedKeyring paused;
+                QVERIFY(!written(store, "icsUrl", SECRET_URL));
+                store.hold();
+                store.remove("icsUrl");
+            }
+            // The write has landed: the keyring holds the URL.
+            QCOMPARE(keyringRead("icsUrl").value, SECRET_URL);
+            QVERIFY(QSettings(d.ini(), QSettings::IniFormat).contains("keyringOutdated-icsUrl"));
+            QCOMPARE(store.read("icsUrl"), std::nullopt);
+        }
+        DeviceStore restarted(d.ini());
+        QCOMPARE(settledRead(restarted, "icsUrl"), std::nullopt);
+        QCOMPARE(keyringRead("icsUrl").status, Keyring::Status::NotFound);
         QCOMPARE(QSettings(d.ini(), QSettings::IniFormat).allKeys(), QStringList());
     }
 };
