@@ -20,12 +20,10 @@ e2e_enter() {
     # device is the loopback, down, so the program's day-fact request cannot
     # leave the machine. They all share the one namespace, because abstract
     # unix sockets (which X and D-Bus use) are per network namespace. Without
-    # root, the proxy variables point at a closed local port (below), so no
-    # name is ever looked up.
+    # root, only the proxy variables (below) keep it on the machine.
     local net=()
     if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
       net=(unshare --net)
-      export WUMBLE_E2E_NETNS=1
     fi
     "${net[@]}" dbus-run-session -- bash "$0" "$@"
     status=$?
@@ -37,11 +35,10 @@ e2e_enter() {
   fi
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-  if [ -z "${WUMBLE_E2E_NETNS:-}" ]; then
-    # Port 9 (discard) of the loopback, where nothing listens: every request
-    # fails there, before any name is looked up.
-    export HTTPS_PROXY=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
-  fi
+  # Port 9 (discard) of the loopback, where nothing listens: every request
+  # fails there, before any name is looked up, also inside the namespace
+  # (where a look-up would fail too, but is tried).
+  export HTTPS_PROXY=http://127.0.0.1:9 HTTP_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9
   # The program notes the steps of quitting (the close request reaching the
   # window, the event loop ending, the process ending) on stderr.
   export QT_LOGGING_RULES="wumble.quit.debug=true"
