@@ -17,10 +17,10 @@ cmake -S . -B build-asan "${common[@]}" -DWUMBLE_SANITIZE=ON -DWUMBLE_TESTS=ON -
 cmake --build build
 cmake --build build-asan --target unit_tests
 
-# One CTest run over both folders, so that both cores stay busy to the end:
-# three tests at a time, since many of them wait on windows, servers and
-# timers more than they compute; a test that computes all its time counts as
-# two (its PROCESSORS), so it shares the machine with one other test only.
+# One CTest run over both folders, so that both cores stay busy to the end.
+# Two tests at a time: the real-window tests follow the window manager's
+# timing, which slows down under load (at four at a time one of them lost
+# its keystrokes); three at a time was no faster.
 work=$(mktemp -d)
 chmod 700 "$work"
 trap 'rm -rf "$work"' EXIT
@@ -33,7 +33,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 # every proxy variable points at a closed port of the loopback, so a request
 # that is not for the loopback fails before any name is looked up.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-run=(ctest --test-dir "$work/suite" --output-on-failure -j3)
+run=(ctest --test-dir "$work/suite" --output-on-failure -j2)
 if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
   exec unshare --net bash -c 'ip link set lo up && exec "$@"' sealed "${run[@]}"
 fi
