@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages wumble needs, skipping those already present.
 # Uses sudo when not run as root.
-#   install-deps.sh          what building and running the program need
-#   install-deps.sh --test   that, and what the test suite needs
-#   install-deps.sh --bench  that, and what the benchmarks need
+#   install-deps.sh              what building and running the program need
+#   install-deps.sh --test-build that, and what the test command's build adds
+#   install-deps.sh --test       that, and what the test suite needs
+#   install-deps.sh --bench      that, and what the benchmarks need
 set -euo pipefail
 
 BUILD=(
@@ -13,8 +14,8 @@ BUILD=(
   qtkeychain-qt6-dev libsecret-1-0
   libcurl4-openssl-dev libssl-dev ca-certificates fonts-dejavu-core libxcb1-dev libfontconfig-dev
 )
+TEST_BUILD=(mold)  # links the tests faster
 TEST=(
-  mold  # links the tests several times faster
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
   at-spi2-core python3-pyatspi  # the accessibility bus and a screen reader's view of it
@@ -28,9 +29,10 @@ BENCH=(libbenchmark-dev)
 PACKAGES=("${BUILD[@]}")
 case "${1:-}" in
   "") ;;
-  --test) PACKAGES+=("${TEST[@]}") ;;
-  --bench) PACKAGES+=("${TEST[@]}" "${BENCH[@]}") ;;
-  *) echo "usage: $0 [--test | --bench]" >&2; exit 2 ;;
+  --test-build) PACKAGES+=("${TEST_BUILD[@]}") ;;
+  --test) PACKAGES+=("${TEST_BUILD[@]}" "${TEST[@]}") ;;
+  --bench) PACKAGES+=("${TEST_BUILD[@]}" "${TEST[@]}" "${BENCH[@]}") ;;
+  *) echo "usage: $0 [--test-build | --test | --bench]" >&2; exit 2 ;;
 esac
 
 missing=()
