@@ -233,7 +233,14 @@ void PetView::keepLogicalSize()
     // logical size until Qt's own resize follows).
     if (!isWindow() || minimumSize() != maximumSize() || !windowHandle())
         return;
+    const auto before = x11Geometry(windowHandle());
     windowHandle()->resize(minimumSize());
+    // Qt places the window from its logical position, which at a fractional
+    // scale is rounded (device 1128 is logical 1158.4 on a 125 % monitor
+    // from 1280 on, and 1158 is device 1127.5): the window stays exactly
+    // where it was.
+    if (before)
+        x11MoveTo(windowHandle(), before->origin);
 }
 
 bool PetView::systemMoveGoesOn()
