@@ -260,6 +260,10 @@ bool PetView::systemMoveGoesOn()
         }
         return true;
     }
+    // A window still moving a moment ago may move on: some window systems
+    // (XWayland) do not show the button held during a compositor's move.
+    if (core_->state().carried)
+        return true;
     systemMove_ = false;
     reported_.reset();
     // The move is over. A compositor that moved the window may never send
