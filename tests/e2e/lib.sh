@@ -6,13 +6,14 @@
 # Usage at the top of a test:  source "$(dirname "$0")/lib.sh"; e2e_enter "$@"
 #
 # Set before that, a test may ask for another desktop:
-#   E2E_WINDOW_MANAGER=mutter  GNOME's window manager and compositor (mutter --x11)
-#                        instead of openbox; =none for none at all
-#   E2E_SCREEN=WxH       the X screen's size (default 1024x768)
-#   E2E_MONITORS=W       the screen split into two RandR monitors side by
-#                        side, A from the left edge W pixels wide and B the
-#                        rest (see monitors.py); Qt scales each by its name in
-#                        QT_SCREEN_SCALE_FACTORS
+#   E2E_WINDOW_MANAGER=mutter  GNOME's window manager and compositor
+#                              (mutter --x11) instead of openbox; =none for
+#                              no window manager at all
+#   E2E_SCREEN=WxH             the X screen's size (default 1024x768)
+#   E2E_MONITORS=W             the screen split into two RandR monitors side
+#                              by side, A from the left edge W pixels wide and
+#                              B the rest (see monitors.py); Qt scales each by
+#                              its name in QT_SCREEN_SCALE_FACTORS
 
 e2e_enter() {
   if [ -z "${WUMBLE_E2E_INNER:-}" ]; then

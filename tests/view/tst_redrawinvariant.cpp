@@ -13,7 +13,9 @@
 //
 // Nothing here runs the event loop: the view's own timers (tick, display
 // frames, bubble timeouts) never fire by themselves, and the test calls what
-// they would call, so a seed always gives the same run.
+// they would call, so a seed always gives the same run. The one exception is
+// crossingMonitors, run in a real X window only, which waits for the window
+// manager to have moved and resized the window before each check.
 #include "bridge/HostBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
