@@ -18,6 +18,7 @@ TEST_BUILD=(mold)  # links the tests faster
 TEST=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth openbox xdotool x11-utils x11-apps imagemagick
+  mutter libxrandr2  # GNOME's window manager for the shadow test; RandR monitors for two scales
   at-spi2-core python3-pyatspi  # the accessibility bus and a screen reader's view of it
   gdb strace openssl python3 iproute2 util-linux appstream desktop-file-utils dpkg-dev file
   lintian python3-debian man-db groff-base bsdextrautils  # package, copyright, manual page checks

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/MainWindow.h"
 
+#include "host/NoShadow.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -29,6 +31,10 @@ void setUpWindow(QWidget& w, const WindowConfig& c, const QImage& icon)
         w.resize(c.clientSize.toSize());
     else
         w.setFixedSize(c.clientSize.toSize());
+    // Qt's hint above is for the platforms that honour it; a compositing X11
+    // window manager needs the window to say so itself.
+    if (!c.shadow)
+        declareNoShadow(w);
     w.setAcceptDrops(c.acceptFileDrops);
     w.setFocusPolicy(Qt::StrongFocus);
 }

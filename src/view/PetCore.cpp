@@ -127,10 +127,12 @@ void PetCore::startSampler()
     if (sampler_ || !samplerAsked_ || !started_ || starting_)
         return;
     // It rests while nothing can change (see setSamplerRests), and
-    // windowMoved() wakes it on the same grid.
+    // windowMoved() wakes it on the same grid. A move the window manager
+    // makes without a move event keeps it awake (windowMayMove).
     sampler_ = sched_.repeating(CARRY_SAMPLE_MS, [this] {
+        const bool mayMove = hooks_.windowMayMove && hooks_.windowMayMove();
         carrySample();
-        if (samplerRests_ && !s_.carried) {
+        if (samplerRests_ && !s_.carried && !mayMove) {
             sched_.rest(sampler_);
             samplerResting_ = true;
         }

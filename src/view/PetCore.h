@@ -33,7 +33,13 @@ struct ViewHooks {
     // must see while the panel is open; the next showBubbleText puts it back.
     std::function<void(const QString&)> showBubbleAbovePanel;
     std::function<void()> hideBubble;
-    std::function<std::optional<QPointF>()> windowPosition;  // screen position, logical pixels
+    // The window's position in logical pixels, continuous across screens
+    // of different scale; nothing when the platform cannot tell.
+    std::function<std::optional<QPointF>()> windowPosition;
+    // Whether the window may be moving though no move event says so (the
+    // window manager moves it and tells nobody until the end): the carry
+    // sampler does not rest meanwhile.
+    std::function<bool()> windowMayMove;
 };
 
 class PetCore : public QObject {

@@ -9,6 +9,8 @@
 #include "view/controls/SceneKey.h"
 #include "view/settings/SettingsStore.h"
 #include "view/controls/ToolColumns.h"
+#include "view/controls/WindowPlace.h"
+#include "view/controls/X11Window.h"
 #include "view/speech/SpeechBubble.h"
 #include "view/stage/DevicePixels.h"
 #include "view/stage/QtColor.h"
@@ -68,7 +70,8 @@ PetView::PetView(Clock& clock, Random& rng, SettingsStore& store, HostBridge* br
         if (bubble_)
             bubble_->hide();
     };
-    hooks.windowPosition = [this]() -> std::optional<QPointF> { return QPointF(pos()); };
+    hooks.windowPosition = [this] { return windowPlace(this, track_); };
+    hooks.windowMayMove = [this] { return systemMoveGoesOn(); };
     core_ = std::make_unique<PetCore>(clock, rng, sched_, store, bridge, std::move(hooks), this);
     store_ = &store;
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -142,6 +145,13 @@ void PetView::installControls()
                 core->stepScene();
         });
 
+    // A move the window manager makes: the sampler watches the window from
+    // now on, whether or not anyone reports a position.
+    connect(drag_, &DragStrip::systemMoveStarted, this, [this] {
+        systemMove_ = true;
+        core_->windowMoved();
+    });
+
     // The columns and the strip's dots follow the pointer in and out.
     hover_ = new HoverWatch(this, [this](bool inside) {
         tools_->setHovered(inside);
@@ -207,7 +217,61 @@ void PetView::showEvent(QShowEvent* e)
     if (!filterInstalled_ && windowHandle()) {
         windowHandle()->installEventFilter(this);
         filterInstalled_ = true;
+        // Told before Qt repaints the window for its new screen.
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { keepLogicalSize(); });
     }
+}
+
+void PetView::keepLogicalSize()
+{
+    // A fixed size is one in logical pixels, on every screen. Qt keeps the
+    // window's device size when it changes screen: onto a 200 % monitor the
+    // picture would shrink to half and lose what lies past the old size, and
+    // back it would grow to twice. The native window is resized at once, so
+    // that the repaint Qt makes for the new screen already has the new size
+    // (QWidget::resize would see no change: the widget still has its old
+    // logical size until Qt's own resize follows).
+    if (!isWindow() || minimumSize() != maximumSize() || !windowHandle())
+        return;
+    const auto before = x11Geometry(windowHandle());
+    windowHandle()->resize(minimumSize());
+    // Qt places the window from its logical position, which at a fractional
+    // scale is rounded (device 1128 is logical 1158.4 on a 125 % monitor
+    // from 1280 on, and 1158 is device 1127.5): the window stays exactly
+    // where it was.
+    if (before)
+        x11MoveTo(windowHandle(), before->origin);
+}
+
+bool PetView::systemMoveGoesOn()
+{
+    if (!systemMove_)
+        return false;
+    // While the window manager moves the window it holds the pointer, and
+    // the view sees neither the pointer nor (under some window managers) the
+    // window's new position: the X server tells both.
+    const auto pointer = x11Pointer(windowHandle());
+    if (pointer && pointer->button1) {
+        // Qt learns where the window is, and on which screen, as it would
+        // from a window manager that reports the moves it makes.
+        if (const auto g = x11Geometry(windowHandle()); g && g->origin != reported_) {
+            reported_ = g->origin;
+            x11ReportGeometry(windowHandle(), *g);
+        }
+        return true;
+    }
+    // A window still moving a moment ago may move on: some window systems
+    // (XWayland) do not show the button held during a compositor's move.
+    if (core_->state().carried)
+        return true;
+    systemMove_ = false;
+    reported_.reset();
+    // The move is over. A compositor that moved the window may never send
+    // the leave that follows when the pointer goes straight on out of it:
+    // where the pointer is now decides.
+    if (pointer && hover_)
+        hover_->setInside(pointer->inside);
+    return false;
 }
 
 void PetView::moveEvent(QMoveEvent* e)

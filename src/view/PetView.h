@@ -4,6 +4,7 @@
 // input, and shows the surface scaled over the whole client area.
 
 #include "view/PetCore.h"
+#include "view/controls/WindowPlace.h"
 #include "view/stage/QtScheduler.h"
 
 #include <QWidget>
@@ -72,6 +73,12 @@ protected:
 private:
     // Makes the overlays, once.
     void installControls();
+    // Gives a window of fixed size that size in the logical pixels of its
+    // (new) screen.
+    void keepLogicalSize();
+    // Whether a move the window manager makes is still going on (the
+    // primary button is held); at its end, whether the pointer is inside.
+    bool systemMoveGoesOn();
 
     QtScheduler sched_;
     std::unique_ptr<PetCore> core_;
@@ -85,6 +92,9 @@ private:
     PointerInput* pointer_ = nullptr;
     bool filterInstalled_ = false;
     bool painted_ = false;
+    WindowTrack track_;
+    bool systemMove_ = false;
+    std::optional<QPoint> reported_;  // the last position told to Qt during a system move
 };
 
 }  // namespace wumble

@@ -4,6 +4,16 @@
 # with a throwaway HOME and runtime folder.
 #
 # Usage at the top of a test:  source "$(dirname "$0")/lib.sh"; e2e_enter "$@"
+#
+# Set before that, a test may ask for another desktop:
+#   E2E_WINDOW_MANAGER=mutter  GNOME's window manager and compositor
+#                              (mutter --x11) instead of openbox; =none for
+#                              no window manager at all
+#   E2E_SCREEN=WxH             the X screen's size (default 1024x768)
+#   E2E_MONITORS=W             the screen split into two RandR monitors side
+#                              by side, A from the left edge W pixels wide and
+#                              B the rest (see monitors.py); Qt scales each by
+#                              its name in QT_SCREEN_SCALE_FACTORS
 
 e2e_enter() {
   if [ -z "${WUMBLE_E2E_INNER:-}" ]; then
@@ -48,6 +58,28 @@ e2e_enter() {
   # An unlocked keyring of the test's own, so saving a secret never brings up
   # an unlock dialog.
   printf 'test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  # The monitors come before the window manager, which reads them at start.
+  if [ -n "${E2E_MONITORS:-}" ]; then
+    : >"$E2E_TMP/monitors.out"
+    /usr/bin/python3 "$(dirname "$0")/monitors.py" "$E2E_MONITORS" >"$E2E_TMP/monitors.out" 2>&1 &
+    E2E_PIDS+=($!)
+    for _ in $(seq 200); do
+      grep -q '^ready' "$E2E_TMP/monitors.out" && break
+      sleep 0.05
+    done
+    grep -q '^ready' "$E2E_TMP/monitors.out" || fail "no monitors: $(cat "$E2E_TMP/monitors.out")"
+  fi
+  E2E_WM_NAME=${E2E_WINDOW_MANAGER:-openbox}
+  local wm_cmd=(openbox)
+  case $E2E_WM_NAME in
+    openbox) ;;
+    mutter) wm_cmd=(mutter --x11 --replace --sm-disable) ;;
+    none)
+      xdotool mousemove 1020 760
+      return 0
+      ;;
+    *) fail "unknown window manager $E2E_WM_NAME" ;;
+  esac
   # On a loaded machine openbox can take seconds to come up; a test that went
   # on without it would lose every shortcut (Alt+F4) and every placement.
   # Now and then, with several of these tests starting at the same moment,
@@ -56,7 +88,7 @@ e2e_enter() {
   # stderr, and the test fails only if all three fail.
   local try
   for try in 1 2 3; do
-    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    "${wm_cmd[@]}" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM=$!
     for _ in $(seq 600); do
       e2e_wm_up && break
@@ -64,11 +96,11 @@ e2e_enter() {
       sleep 0.05
     done
     e2e_wm_up && break
-    echo "openbox exited at start (try $try): $(cat "$E2E_TMP/openbox.log")" >&2
+    echo "$E2E_WM_NAME exited at start (try $try): $(cat "$E2E_TMP/openbox.log")" >&2
     sleep 0.2
   done
   E2E_PIDS+=($E2E_WM)
-  e2e_wm_up || fail "openbox did not come up within 30 s"
+  e2e_wm_up || fail "$E2E_WM_NAME did not come up within 30 s"
   # Keep the pointer away from where windows appear.
   xdotool mousemove 1020 760
 }
@@ -79,7 +111,7 @@ e2e_enter() {
 # never race for a display, as `xvfb-run -a` can.
 e2e_own_display() {
   local numfile="$E2E_TMP/display" xpid status
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 5>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   xpid=$!
   for _ in $(seq 600); do
     [ -n "$(head -1 "$numfile" 2>/dev/null)" ] && break

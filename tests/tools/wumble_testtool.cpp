@@ -11,6 +11,9 @@
 //                               outside the rectangle X Y W H of A if one is given
 //   glyph                       prints the close glyph's box in the window: X Y W H
 //   pixels A.png X Y [X Y ...]  prints the colour of each pixel as rrggbb, one per line
+//   darker A.png B.png X Y W H  exit 0 when no pixel of A outside the rectangle is darker in any
+//                               channel than the same pixel of B (a shadow would be), beyond
+//                               the one level a compositor's dithering of a gradient may differ
 //   says A.png not-stored       exit 0 when the window picture A (at scale 1) shows the speech
 //                               bubble with the line said after a save that was not stored
 #include "support/FakeBridge.h"
@@ -25,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdio>
@@ -175,11 +179,33 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (cmd == QLatin1String("darker") && argc == 8) {
+        const QImage a = load(argv[2]);
+        const QImage b = load(argv[3]);
+        if (a.isNull() || a.size() != b.size())
+            return 2;
+        const QRect skip(atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[7]));
+        int n = 0;
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (skip.contains(x, y))
+                    continue;
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                const int d = std::max({qRed(q) - qRed(p), qGreen(q) - qGreen(p), qBlue(q) - qBlue(p)});
+                n += d > 1;
+                most = std::max(most, d);
+            }
+        if (n)
+            std::fprintf(stderr, "%d pixels darker, by up to %d levels\n", n, most);
+        return n ? 1 : 0;
+    }
     if (cmd == QLatin1String("says") && argc == 4 && QLatin1String(argv[3]) == QLatin1String("not-stored")) {
         const QImage a = load(argv[2]);
         return a.isNull() ? 2 : says(a, NOT_STORED_LINE.toString());
     }
     std::fprintf(stderr, "usage: render OUT TICK BLINK [SCALE] | same A B | match A R... | scaled A B [X Y W H] | glyph"
-                         " | pixels A X Y... | says A not-stored\n");
+                         " | pixels A X Y... | darker A B X Y W H | says A not-stored\n");
     return 2;
 }

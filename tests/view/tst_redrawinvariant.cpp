@@ -13,12 +13,15 @@
 //
 // Nothing here runs the event loop: the view's own timers (tick, display
 // frames, bubble timeouts) never fire by themselves, and the test calls what
-// they would call, so a seed always gives the same run.
+// they would call, so a seed always gives the same run. The one exception is
+// crossingMonitors, run in a real X window only, which waits for the window
+// manager to have moved and resized the window before each check.
 #include "bridge/HostBridge.h"
 #include "support/FakeTime.h"
 #include "view/PetView.h"
 #include "view/cat/CatPainter.h"
 #include "view/controls/ToolColumns.h"
+#include "view/controls/X11Window.h"
 #include "view/editor/EditorPanel.h"
 #include "view/settings/SettingsStore.h"
 #include "view/speech/SpeechBubble.h"
@@ -32,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -72,9 +76,13 @@ void sendKey(QWidget* to, int key, const QString& text)
 
 class Run {
 public:
-    explicit Run(std::uint64_t seed) : rng_(seed), pick_(seed ^ 0x9e3779b97f4a7c15ULL)
+    // `frameless`: without the window manager's frame, as the program's
+    // window.
+    explicit Run(std::uint64_t seed, bool frameless = false) : rng_(seed), pick_(seed ^ 0x9e3779b97f4a7c15ULL)
     {
         view_ = std::make_unique<PetView>(time_, rng_, store_, &bridge_);
+        if (frameless)
+            view_->setWindowFlag(Qt::FramelessWindowHint);
         // Every fourth seed stretches the picture over a larger window, where
         // a surface pixel is not a whole number of logical pixels either.
         view_->setFixedSize(seed % 4 == 0 ? QSize(400, 300) : QSize(320, 240));
@@ -115,6 +123,13 @@ public:
             time_.advance(700);
             view_->core().onTick();
         }
+    }
+
+    // One carry sample, 40 ms after the last.
+    void sample()
+    {
+        time_.advance(40);
+        view_->core().carrySample();
     }
 
     void frames(int n)
@@ -351,6 +366,38 @@ std::optional<QString> differsFromFullRepaint(PetView& v, const QString& name, b
         .arg(shown.pixelColor(*at).name(), full.pixelColor(*at).name());
 }
 
+// The screen whose device pixels hold `p` (Qt keeps a screen's top-left
+// corner in device pixels and scales its size).
+QScreen* screenAtDevice(QPoint p)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (QRect(s->geometry().topLeft(), (QSizeF(s->size()) * s->devicePixelRatio()).toSize()).contains(p))
+            return s;
+    return nullptr;
+}
+
+// Waits until the X server has the window where it was asked to go and at
+// the device size of its logical size, and Qt has the window on the screen
+// that holds its centre: a window manager applies requests in its own time,
+// and Qt learns of them after. False after 5 s.
+bool settled(PetView& v, std::optional<QPoint> origin = std::nullopt)
+{
+    for (int i = 0; i < 1000; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const auto g = x11Geometry(v.windowHandle());
+        const QSize device = (QSizeF(v.size()) * v.devicePixelRatioF()).toSize();
+        if (g && g->size == device && (!origin || g->origin == *origin)
+            && v.screen() == screenAtDevice(QRect(g->origin, g->size).center()))
+            return true;
+        QTest::qWait(5);
+    }
+    const auto g = x11Geometry(v.windowHandle());
+    qWarning() << "the window is at" << (g ? g->origin : QPoint()) << (g ? g->size : QSize()) << "in the X server,"
+               << v.size() << "logical at" << v.devicePixelRatioF() << "in Qt";
+    return false;
+}
+
 int envInt(const char* name, int fallback)
 {
     bool ok = false;
@@ -483,6 +530,106 @@ private slots:
         CHECK("ticks");
         run.frames(12);
         CHECK("display frames");
+#undef CHECK
+    }
+
+    // In a real X window on two monitors, at 100 % and at a larger scale
+    // (tests/e2e/monitors_test.sh): a line said, the window moved onto the
+    // scaled monitor and back, then carried sideways across the boundary
+    // both ways. At every step the window is 320x240 logical pixels on its
+    // monitor and shows exactly what a full repaint shows; at every sample of
+    // the carry the cat is pulled sideways only, never stretched, as in any
+    // sideways carry.
+    void crossingMonitors()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("a real X window only");
+        QScreen* low = nullptr;
+        QScreen* high = nullptr;
+        for (QScreen* s : QGuiApplication::screens())
+            (s->devicePixelRatio() == 1 ? low : high) = s;
+        if (!low || !high)
+            QSKIP("needs a monitor at 100 % and one at another scale");
+        const double scale = high->devicePixelRatio();
+        // Qt keeps a screen's left edge in device pixels.
+        const int edge = high->geometry().x();
+        QVERIFY2(low->geometry().x() < edge, "the scaled monitor lies right of the other");
+
+        Run run(1, true);
+        PetView& v = run.view();
+        PetCore& core = v.core();
+        QWindow* w = v.windowHandle();
+        int step = 0;
+        const auto check = [&](const QString& what) -> QString {
+            const QString at = QStringLiteral("scale %1, after \"%2\"").arg(scale).arg(what);
+            if (!settled(v))
+                return at + QStringLiteral(": the window did not reach its size");
+            if (v.size() != QSize(Surface::W, Surface::H))
+                return at + QStringLiteral(": %1x%2 logical pixels").arg(v.width()).arg(v.height());
+            const QString name = QStringLiteral("monitors%1-%2-%3")
+                                     .arg(scale)
+                                     .arg(++step, 2, 10, QLatin1Char('0'))
+                                     .arg(QString(what).replace(QLatin1Char(' '), QLatin1Char('-')));
+            const std::optional<QString> differs = differsFromFullRepaint(v, name, true);
+            return differs ? at + QStringLiteral(": ") + *differs : QString();
+        };
+#define CHECK(what)                                         \
+    do {                                                    \
+        const QString failed = check(QStringLiteral(what)); \
+        if (!failed.isEmpty())                                  \
+            QFAIL(qPrintable(failed));                          \
+    } while (false)
+        // Moves the window's top-left corner to device pixel `to` as another
+        // program would, and waits for the window manager to have done it.
+        const auto place = [&](QPoint to) {
+            x11MoveTo(w, to);
+            return settled(v, to);
+        };
+
+        CHECK("start");
+        core.showBubble(QStringLiteral("the sun is warm"), 600000);
+        QVERIFY(place(QPoint(edge + 200, 300)));
+        CHECK("moved onto the scaled monitor");
+        QCOMPARE(v.screen(), high);
+        QVERIFY(place(QPoint(200, 300)));
+        CHECK("moved back");
+        QCOMPARE(v.screen(), low);
+
+        // The cat rests again, then the window goes sideways by 8 device
+        // pixels a sample, one sample a step, across the boundary and back.
+        for (int i = 0; i < 5; ++i)
+            run.sample();
+        run.frames(200);
+        QVERIFY(!core.state().carried);
+        const auto carry = [&](int from, int to, int by) -> QString {
+            for (int x = from; x != to + by; x += by) {
+                if (!place(QPoint(x, 300)))
+                    return QStringLiteral("the window did not reach %1,300").arg(x);
+                run.sample();
+                run.frames(1);
+                const ViewState& s = core.state();
+                if (!s.carried || s.stretch != 0 || s.liftY != -26)
+                    return QStringLiteral("window at %1,300: carried %2, stretch %3, lift %4 (a sideways carry is "
+                                          "carried, unstretched, lifted by 26)")
+                        .arg(x)
+                        .arg(s.carried)
+                        .arg(s.stretch)
+                        .arg(s.liftY);
+                const QString failed = check(QStringLiteral("carried to %1").arg(x));
+                if (!failed.isEmpty())
+                    return failed;
+            }
+            return {};
+        };
+        // Up to speed on the first monitor, across, and back until the
+        // window's centre is on the first monitor again.
+        QString failed = carry(edge - 240, edge + 80, 8);
+        if (failed.isEmpty())
+            failed = carry(edge + 80, edge - 400, -8);
+        if (failed.isEmpty() && v.screen() != low)
+            failed = QStringLiteral("the window did not come back to %1").arg(low->name());
+        if (!failed.isEmpty())
+            QFAIL(qPrintable(failed));
 #undef CHECK
     }
 };

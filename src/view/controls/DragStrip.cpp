@@ -68,18 +68,17 @@ void DragStrip::mousePressEvent(QMouseEvent* e)
         return;
     QWidget* win = window();
     QWindow* handle = win->windowHandle();
-    const MoveMode mode = forced_ ? *forced_ : moveModeFor(handle);
-    if (mode == MoveMode::System && handle && handle->startSystemMove())
+    if (handle && handle->startSystemMove()) {
+        emit systemMoveStarted();
         return;
-    manual_ = true;
-    startPos_ = win->pos();
-    pressGlobal_ = e->globalPosition();
+    }
+    hand_.start(win, e->globalPosition());
 }
 
 void DragStrip::mouseMoveEvent(QMouseEvent* e)
 {
     e->accept();
-    if (!manual_)
+    if (!hand_.active())
         return;
     // The release may never arrive (after a grab elsewhere, say): a move
     // without the button ends the drag as well.
@@ -87,7 +86,7 @@ void DragStrip::mouseMoveEvent(QMouseEvent* e)
         endMove();
         return;
     }
-    window()->move(startPos_ + (e->globalPosition() - pressGlobal_).toPoint());
+    hand_.follow(e->globalPosition());
 }
 
 void DragStrip::mouseReleaseEvent(QMouseEvent* e)

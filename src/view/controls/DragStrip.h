@@ -2,16 +2,13 @@
 #pragma once
 // The drag strip `drag`: a band along the window's top edge. A press of the
 // primary button on it moves the window with the pointer until the button is
-// released, by the system's move or by hand (see WindowMove.h). While the
-// pointer is in the window it shows three dots as a grip.
+// released, by the window system's move or by hand (see WindowMove.h). While
+// the pointer is in the window it shows three dots as a grip.
 
 #include "view/controls/WindowMove.h"
 
-#include <QPoint>
 #include <QPointF>
 #include <QWidget>
-
-#include <optional>
 
 namespace wumble {
 
@@ -32,9 +29,12 @@ public:
     bool takesPressAt(QPointF viewPos) const;
 
     // True from a press that moves the window by hand until its end.
-    bool movingByHand() const { return manual_; }
-    // Overrides the mode chosen for the platform (tests).
-    void setMoveMode(MoveMode m) { forced_ = m; }
+    bool movingByHand() const { return hand_.active(); }
+
+signals:
+    // The window system has taken over a move of the window: the window
+    // moves without the view seeing the pointer until the button is up.
+    void systemMoveStarted();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -45,13 +45,10 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void endMove() { manual_ = false; }
+    void endMove() { hand_.end(); }
 
     bool hover_ = false;
-    std::optional<MoveMode> forced_;
-    bool manual_ = false;
-    QPoint startPos_;       // window position at the press
-    QPointF pressGlobal_;  // pointer position on the screen at the press
+    HandMove hand_;
 };
 
 }  // namespace wumble

@@ -17,6 +17,10 @@ public:
     // Watches `view`'s top-level widget; `changed` runs on every change.
     HoverWatch(QWidget* view, std::function<void(bool inside)> changed);
     bool inside() const { return inside_; }
+    // Sets the state from where the pointer is known to be, for when the
+    // window system sends no crossing (after a move the window manager
+    // made).
+    void setInside(bool inside) { set(inside); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -1,35 +1,43 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// How a drag on the strip moves the window on this platform. The system's
-// own move (QWindow::startSystemMove) is preferred: it follows the window
-// manager's rules (edges, snapping). But the carry physics reads the window's
-// position every 40 ms while it moves, and not every window manager reports
-// the position during a system move: openbox reports it only once, at the
-// release, and with no window manager (or offscreen) there is no system move
-// at all. There the view moves the window itself, from the pointer's global
-// movement.
+// How a drag on the strip moves the window. The window system's own move
+// (QWindow::startSystemMove) comes first: Qt starts it on X11 only where the
+// window manager lists _NET_WM_MOVERESIZE in _NET_SUPPORTED, and the window
+// manager then keeps the window under the pointer by its own rules (edges,
+// snapping, monitors). Where there is none (no window manager, one without
+// that move, Qt's offscreen platform), the view moves the window itself, a
+// HandMove. Whether the window really moved is not assumed either way: the
+// carry sampler reads where the window is (WindowPlace.h), so a window
+// manager that ignores a request leaves the cat at rest.
 
-#include <QString>
+#include <QPoint>
+#include <QPointF>
 
-class QWindow;
+class QWidget;
 
 namespace wumble {
 
-enum class MoveMode {
-    System,  // the window manager moves the window and reports where it is
-    Manual,  // the view moves the window on every pointer move
+// A move by hand: each pointer move places the window at its position at the
+// press plus the pointer's travel since. On X11 both are taken in device
+// pixels from the X server: Qt's logical coordinates jump where monitors of
+// different scale meet, and a logical offset added to the start and placed
+// with the other monitor's scale would leave the window behind the pointer
+// or ahead of it. Elsewhere Qt's own coordinates serve (one scale).
+class HandMove {
+public:
+    // Starts a move of `window` at the press, `global` in Qt's screen
+    // coordinates.
+    void start(QWidget* window, QPointF global);
+    // Follows the pointer, now at `global`.
+    void follow(QPointF global);
+    void end() { window_ = nullptr; }
+    bool active() const { return window_ != nullptr; }
+
+private:
+    QWidget* window_ = nullptr;
+    bool device_ = false;   // in the X server's device pixels
+    QPoint start_;          // window's top-left corner at the press
+    QPointF press_;         // pointer at the press
 };
-
-// The mode for a platform plugin name and, on X11, the window manager's
-// name (_NET_WM_NAME of its _NET_SUPPORTING_WM_CHECK window; empty when none).
-MoveMode moveModeFor(const QString& platformName, const QString& windowManager);
-
-// The mode for this process, asked once (of the window manager that manages
-// `window`) and kept.
-MoveMode moveModeFor(QWindow* window);
-
-// The name the X11 window manager gives itself, or an empty text when there
-// is none or the platform is not X11.
-QString x11WindowManagerName(QWindow* window);
 
 }  // namespace wumble

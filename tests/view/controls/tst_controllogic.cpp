@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The controls' logic without widgets: which key presses type a lowercase
-// b, the preview sampling, and how a drag moves the window on each platform.
+// b, the preview sampling, and the window's travel as the carry sampler
+// sees it.
 #include "view/cat/Sprites.h"
 #include "view/controls/Looks.h"
 #include "view/controls/Swatches.h"
-#include "view/controls/WindowMove.h"
+#include "view/controls/WindowPlace.h"
 #include "view/stage/ViewState.h"
 
 #include <QtTest>
@@ -89,28 +90,40 @@ private slots:
         }
     }
 
-    void moveMode_data()
+    // The carry sampler's position: the window's device steps summed at the
+    // scale of the screen each step ends on. Rows: device positions with the
+    // scale there, and the logical positions expected.
+    void windowTrack_data()
     {
-        QTest::addColumn<QString>("platform");
-        QTest::addColumn<QString>("wm");
-        QTest::addColumn<bool>("system");
-        QTest::newRow("openbox reports the position only at the end") << "xcb" << "Openbox" << false;
-        QTest::newRow("no window manager") << "xcb" << "" << false;
-        QTest::newRow("unknown window manager") << "xcb" << "somewm" << false;
-        QTest::newRow("KWin") << "xcb" << "KWin" << true;
-        QTest::newRow("GNOME Shell") << "xcb" << "GNOME Shell" << true;
-        QTest::newRow("Xfwm4") << "xcb" << "Xfwm4" << true;
-        QTest::newRow("offscreen") << "offscreen" << "" << false;
-        QTest::newRow("minimal") << "minimal" << "" << false;
-        QTest::newRow("windows") << "windows" << "" << true;
-        QTest::newRow("wayland") << "wayland" << "" << true;
+        QTest::addColumn<QList<QPointF>>("device");
+        QTest::addColumn<QList<double>>("scale");
+        QTest::addColumn<QList<QPointF>>("logical");
+        QTest::newRow("one screen at 100 %") << QList<QPointF>{{100, 50}, {110, 50}, {110, 40}}
+                                             << QList<double>{1, 1, 1}
+                                             << QList<QPointF>{{100, 50}, {110, 50}, {110, 40}};
+        QTest::newRow("one screen at 150 %: steps in logical pixels")
+            << QList<QPointF>{{300, 150}, {315, 150}, {315, 135}} << QList<double>{1.5, 1.5, 1.5}
+            << QList<QPointF>{{200, 100}, {210, 100}, {210, 90}};
+        // Device 1500,300 on a 200 % monitor from 1280 on is logical
+        // 1390,150 for Qt: a sampler of those would see a jump of 110
+        // pixels sideways and 150 up in one sample.
+        QTest::newRow("across into 200 %: no jump") << QList<QPointF>{{1260, 300}, {1270, 300}, {1290, 300}, {1310, 300}}
+                                                    << QList<double>{1, 1, 2, 2}
+                                                    << QList<QPointF>{{1260, 300}, {1270, 300}, {1280, 300}, {1290, 300}};
+        QTest::newRow("back out of 200 %") << QList<QPointF>{{1300, 300}, {1290, 300}, {1270, 300}}
+                                           << QList<double>{2, 2, 1}
+                                           << QList<QPointF>{{650, 150}, {645, 150}, {625, 150}};
     }
-    void moveMode()
+    void windowTrack()
     {
-        QFETCH(QString, platform);
-        QFETCH(QString, wm);
-        QFETCH(bool, system);
-        QCOMPARE(moveModeFor(platform, wm), system ? MoveMode::System : MoveMode::Manual);
+        QFETCH(QList<QPointF>, device);
+        QFETCH(QList<double>, scale);
+        QFETCH(QList<QPointF>, logical);
+        WindowTrack track;
+        QList<QPointF> got;
+        for (qsizetype i = 0; i < device.size(); ++i)
+            got << track.advance(device[i], scale[i]);
+        QCOMPARE(got, logical);
     }
 };
 
